@@ -1,0 +1,108 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/handlers.h"
+#include "engine/core/object.h"
+#include "engine/core/scenes.h"
+#include "engine/core/sequence.h"
+#include "engine/core/system.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/store/store.h"
+
+namespace sky {
+
+/// The platform: the objects of the scene, the services behaviours use, and the frame loop.
+///
+/// One frame: read input; frame time = real time clamped to 1/3 s × time scale; fixed 0.02 s physics
+/// steps as the accumulated time allows (starts due, physics-step handlers, the world step and its
+/// events, then destructions); starts still due and frame handlers; timed sequences; destructions;
+/// drawing; then a requested scene load.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  World& world() { return world_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Scheduler& sequences() { return sequences_; }
+  SceneRegistry& scenes() { return scenes_; }
+  Store& store() { return store_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Device& device() { return device_; }
+  Input& input() { return input_; }
+
+  /// Adds a service to the loop; the engine owns it.
+  template <class T>
+  T& addSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  /// The service of that class, or nullptr.
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  /// Runs one frame with `realSeconds` of real time since the last one.
+  void frame(double realSeconds);
+
+  /// Asks for a scene load at the end of this frame (the last request wins).
+  void loadScene(int buildIndex) { pendingScene_ = buildIndex; }
+  /// Replaces the scene now. Throws SceneError when the scene is unknown or its content is faulty
+  /// (the scene is loaded all the same, so the game can go on).
+  void loadSceneNow(int buildIndex);
+  /// Build index of the scene shown; -1 before the first load.
+  int activeScene() const { return activeScene_; }
+
+  /// Copies a template at a position with no rotation; on load runs for the new objects at once.
+  ObjectRef instantiate(const Template& tpl, Vec3 position);
+  /// Builds objects in a load batch: on-load handlers run when `build` returns.
+  void batch(const std::function<void()>& build);
+  /// Destroys at the end of the phase, or after `delay` seconds of scaled time.
+  void destroy(ObjectRef object, double delay = 0);
+  /// Starts a timed sequence owned by an object.
+  void startSequence(ObjectRef owner, Sequence sequence) { sequences_.start(owner, std::move(sequence)); }
+
+  /// How far the frame stands between the last two physics steps, for drawing.
+  float interpolation() const { return float(accumulator_ / Time::kFixedStep); }
+
+ private:
+  void physicsStep();
+  void applySceneLoad();
+  std::vector<std::string> validateScene() const;
+
+  // Declared first so they outlive the objects that use them.
+  Log log_;
+  Store store_;
+  Random random_;
+  Device device_;
+  Input input_;
+  Time time_;
+  std::vector<std::unique_ptr<System>> systems_;
+  Scheduler sequences_{time_.time};
+  SceneRegistry scenes_;
+  World world_{*this};
+
+  double accumulator_ = 0;
+  int activeScene_ = -1;
+  std::optional<int> pendingScene_;
+};
+
+}  // namespace sky

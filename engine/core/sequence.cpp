@@ -1,0 +1,148 @@
+#include "engine/core/sequence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace sky {
+
+namespace {
+// A wait that ends within this much of the frame's time is due: 15 steps of 0.02 s make 0.3 s.
+constexpr double kDueTolerance = 1e-6;
+}  // namespace
+
+void Sequence::promise_type::unhandled_exception() {
+  // Game code throws nothing of its own; a library exception ends the sequence, not the game.
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[error] a timed sequence ended with an exception: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "[error] a timed sequence ended with an exception\n");
+  }
+}
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = {};
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (handle_) handle_.destroy();
+}
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->scheduleAt(h.promise().slot, seconds);
+}
+
+void WaitNextFrame::await_suspend(Sequence::Handle h) const {
+  h.promise().scheduler->scheduleNextFrame(h.promise().slot);
+}
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::start(ObjectRef owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  if (!h) return;
+  if (!owner) {  // an owner already gone: the sequence never runs
+    h.destroy();
+    return;
+  }
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = uint32_t(entries_.size());
+    entries_.push_back({});
+  }
+  Entry& e = entries_[slot];
+  e.handle = h;
+  e.owner = owner.index();
+  e.gen++;
+  h.promise().scheduler = this;
+  h.promise().slot = slot;
+  if (byOwner_.size() <= e.owner) byOwner_.resize(e.owner + 1);
+  byOwner_[e.owner].push_back(slot);
+  ++live_;
+  resume(slot);
+}
+
+void Scheduler::scheduleAt(uint32_t slot, double seconds) {
+  if (!(seconds > 0)) seconds = 0;  // NaN and negative waits end at the next sequence phase
+  Entry& e = entries_[slot];
+  e.order = ++order_;
+  timed_.push({now_ + seconds, e.order, slot, e.gen});
+}
+
+void Scheduler::scheduleNextFrame(uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.order = ++order_;
+  nextFrame_.push_back({slot, e.gen});
+}
+
+void Scheduler::resume(uint32_t slot) {
+  Sequence::Handle h = entries_[slot].handle;
+  h.resume();
+  if (h.done()) finish(slot);
+}
+
+void Scheduler::finish(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.handle) return;
+  e.handle.destroy();
+  e.handle = {};
+  e.gen++;
+  auto& owned = byOwner_[e.owner];
+  owned.erase(std::find(owned.begin(), owned.end(), slot));
+  free_.push_back(slot);
+  --live_;
+}
+
+void Scheduler::resumeDue() {
+  const uint64_t phaseStart = order_;
+  resuming_.clear();
+  resuming_.swap(nextFrame_);
+  while (!timed_.empty() && timed_.top().wake <= now_ + kDueTolerance && timed_.top().order <= phaseStart) {
+    resuming_.push_back({timed_.top().slot, timed_.top().gen});
+    timed_.pop();
+  }
+  // Sequences resumed here schedule into nextFrame_ and timed_, never into this batch.
+  for (auto [slot, gen] : resuming_)
+    if (entries_[slot].gen == gen && entries_[slot].handle) resume(slot);
+}
+
+void Scheduler::destroyOwnedBy(uint32_t objectIndex) {
+  if (objectIndex >= byOwner_.size()) return;
+  std::vector<uint32_t> owned;
+  owned.swap(byOwner_[objectIndex]);
+  for (uint32_t slot : owned) {
+    Entry& e = entries_[slot];
+    e.handle.destroy();
+    e.handle = {};
+    e.gen++;
+    free_.push_back(slot);
+    --live_;
+  }
+}
+
+void Scheduler::clear() {
+  for (auto& e : entries_)
+    if (e.handle) {
+      e.handle.destroy();
+      e.handle = {};
+      e.gen++;
+    }
+  entries_.clear();
+  free_.clear();
+  byOwner_.clear();
+  timed_ = {};
+  nextFrame_.clear();
+  live_ = 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,106 @@
+#pragma once
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+#include "engine/core/handle.h"
+
+namespace sky {
+
+class Scheduler;
+
+/// A timed sequence: a C++20 coroutine owned by a scene object. It waits in scaled game time
+/// (`co_await wait(s)`) or for the next frame (`co_await nextFrame()`), and is destroyed, with
+/// nothing after its wait running, when its object is destroyed.
+/// Write sequences as member functions or free functions taking parameters by value.
+class Sequence {
+ public:
+  struct promise_type {
+    Scheduler* scheduler = nullptr;
+    uint32_t slot = 0;
+    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+  Sequence& operator=(Sequence&& o) noexcept;
+  Sequence(const Sequence&) = delete;
+  ~Sequence();
+  /// Hands the coroutine over to a scheduler.
+  Handle release() { Handle h = handle_; handle_ = {}; return h; }
+
+ private:
+  Handle handle_;
+};
+
+struct WaitSeconds {
+  double seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+struct WaitNextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+/// Waits this many seconds of scaled game time (time scale 0 freezes it).
+inline WaitSeconds wait(double seconds) { return {seconds}; }
+/// Waits for the next frame's sequence phase.
+inline WaitNextFrame nextFrame() { return {}; }
+
+/// Runs the sequences of one engine: resumes those whose wait ran out, once per frame.
+class Scheduler {
+ public:
+  explicit Scheduler(const double& gameTime) : now_(gameTime) {}
+  ~Scheduler();
+
+  /// Takes a sequence owned by `owner` and runs it up to its first wait.
+  void start(ObjectRef owner, Sequence sequence);
+  /// Resumes every sequence that was due when the phase began.
+  void resumeDue();
+  /// Destroys the sequences owned by an object (its frame freed, nothing more runs).
+  void destroyOwnedBy(uint32_t objectIndex);
+  void clear();
+  size_t running() const { return live_; }
+
+  // Called by the awaiters.
+  void scheduleAt(uint32_t slot, double seconds);
+  void scheduleNextFrame(uint32_t slot);
+
+ private:
+  struct Entry {
+    Sequence::Handle handle;
+    uint32_t owner = 0;  // object index
+    uint32_t gen = 0;    // bumps on reuse, so stale queue items are skipped
+    uint64_t order = 0;  // when it was scheduled; resumes only what was due at phase start
+  };
+  struct Timed {
+    double wake;
+    uint64_t order;
+    uint32_t slot, gen;
+    bool operator>(const Timed& o) const { return wake != o.wake ? wake > o.wake : order > o.order; }
+  };
+  void resume(uint32_t slot);
+  void finish(uint32_t slot);
+
+  const double& now_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
+  std::vector<std::vector<uint32_t>> byOwner_;  // object index → slots
+  std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
+  std::vector<std::pair<uint32_t, uint32_t>> nextFrame_;  // slot, gen
+  std::vector<std::pair<uint32_t, uint32_t>> resuming_;
+  uint64_t order_ = 0;
+  size_t live_ = 0;
+};
+
+}  // namespace sky
