@@ -24,7 +24,9 @@ struct DebugDraw {
     float r = 1, g = 1, b = 1;
   };
   std::vector<Line> lines;
-  void line(Vec3 from, Vec3 to, float r = 1, float g = 1, float b = 1) { lines.push_back({from, to, r, g, b}); }
+  void line(Vec3 from, Vec3 to, float r = 1, float g = 1, float b = 1) {
+    lines.push_back({from, to, r, g, b});
+  }
 };
 
 /// Anything attached to a scene object. Engine components (bodies, colliders, renderers) override the
@@ -115,9 +117,9 @@ class Behaviour : public Component {
 };
 
 /// Declares the class name a component answers to.
-#define SKY_COMPONENT(Class)                        \
- public:                                            \
-  static constexpr const char* kTypeName = #Class;  \
+#define SKY_COMPONENT(Class)                       \
+ public:                                           \
+  static constexpr const char* kTypeName = #Class; \
   const char* typeName() const override { return kTypeName; }
 
 template <class T>

@@ -21,15 +21,48 @@ struct FieldValue {
   std::vector<FieldValue> list;
 
   static FieldValue null() { return {}; }
-  static FieldValue of(bool v) { FieldValue r; r.kind = Kind::Bool; r.b = v; return r; }
-  static FieldValue of(int v) { FieldValue r; r.kind = Kind::Int; r.i = v; return r; }
-  static FieldValue of(float v) { FieldValue r; r.kind = Kind::Float; r.f = v; return r; }
-  static FieldValue of(std::string v) { FieldValue r; r.kind = Kind::Text; r.text = std::move(v); return r; }
+  static FieldValue of(bool v) {
+    FieldValue r;
+    r.kind = Kind::Bool;
+    r.b = v;
+    return r;
+  }
+  static FieldValue of(int v) {
+    FieldValue r;
+    r.kind = Kind::Int;
+    r.i = v;
+    return r;
+  }
+  static FieldValue of(float v) {
+    FieldValue r;
+    r.kind = Kind::Float;
+    r.f = v;
+    return r;
+  }
+  static FieldValue of(std::string v) {
+    FieldValue r;
+    r.kind = Kind::Text;
+    r.text = std::move(v);
+    return r;
+  }
   static FieldValue of(const char* v) { return of(std::string(v ? v : "")); }
-  static FieldValue of(Vec3 v) { FieldValue r; r.kind = Kind::Vec; r.vec = v; return r; }
-  static FieldValue of(ObjectRef v) { FieldValue r; r.kind = Kind::Object; r.object = v; return r; }
+  static FieldValue of(Vec3 v) {
+    FieldValue r;
+    r.kind = Kind::Vec;
+    r.vec = v;
+    return r;
+  }
+  static FieldValue of(ObjectRef v) {
+    FieldValue r;
+    r.kind = Kind::Object;
+    r.object = v;
+    return r;
+  }
   static FieldValue listOf(std::vector<FieldValue> items) {
-    FieldValue r; r.kind = Kind::List; r.list = std::move(items); return r;
+    FieldValue r;
+    r.kind = Kind::List;
+    r.list = std::move(items);
+    return r;
   }
 };
 
@@ -56,9 +89,13 @@ class Describer {
 
   void field(const char* name, ObjectRef& r) { value(name, FieldValue::of(r)); }
   template <class T>
-  void field(const char* name, Ref<T>& r) { value(name, FieldValue::of(r.object())); }
+  void field(const char* name, Ref<T>& r) {
+    value(name, FieldValue::of(r.object()));
+  }
   template <NamedValue T>
-  void field(const char* name, T& v) { value(name, FieldValue::of(std::string(v.describeName()))); }
+  void field(const char* name, T& v) {
+    value(name, FieldValue::of(std::string(v.describeName())));
+  }
   template <class T>
   void field(const char* name, std::vector<T>& items) {
     std::vector<FieldValue> out;
@@ -73,9 +110,13 @@ class Describer {
   static FieldValue toValue(Vec3 v) { return FieldValue::of(v); }
   static FieldValue toValue(ObjectRef v) { return FieldValue::of(v); }
   template <class T>
-  static FieldValue toValue(const Ref<T>& r) { return FieldValue::of(r.object()); }
+  static FieldValue toValue(const Ref<T>& r) {
+    return FieldValue::of(r.object());
+  }
   template <NamedValue T>
-  static FieldValue toValue(const T& v) { return FieldValue::of(std::string(v.describeName())); }
+  static FieldValue toValue(const T& v) {
+    return FieldValue::of(std::string(v.describeName()));
+  }
 };
 
 }  // namespace sky

@@ -18,18 +18,19 @@ Engine::~Engine() {
 }
 
 void Engine::frame(double realSeconds) {
-  if (!std::isfinite(realSeconds) || realSeconds < 0) realSeconds = 0;
+  if (std::isnan(realSeconds) || realSeconds < 0) realSeconds = 0;  // +inf clamps below
   const double real = std::min(realSeconds, Time::kMaxFrame);
-  time_.realTime += realSeconds;
+  time_.realTime += real;
   time_.unscaledDelta = float(real);
-  time_.frameDelta = float(real * time_.timeScale());
-  time_.time += time_.frameDelta;
+  const double scaled = real * time_.timeScale();
+  time_.frameDelta = float(scaled);
+  time_.time += scaled;
   ++time_.frameCount;
 
   input_.update();
   for (auto& s : systems_) s->beginFrame(*this);
 
-  accumulator_ += time_.frameDelta;
+  accumulator_ += scaled;
   // A step is taken when the time has gathered, give or take rounding.
   while (accumulator_ + 1e-9 >= Time::kFixedStep) {
     accumulator_ -= Time::kFixedStep;
@@ -71,7 +72,8 @@ void Engine::applySceneLoad() {
 
 void Engine::loadSceneNow(int buildIndex) {
   pendingScene_.reset();
-  if (!scenes_.has(buildIndex)) throw SceneError("there is no scene with build index " + std::to_string(buildIndex));
+  if (!scenes_.has(buildIndex))
+    throw SceneError("there is no scene with build index " + std::to_string(buildIndex));
   for (auto& s : systems_) s->sceneUnloading(*this);
   world_.destroyAllButPersistent();
   accumulator_ = 0;

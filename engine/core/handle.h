@@ -11,14 +11,16 @@ class GameObject;
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(GameObject* object);  // NOLINT: a null pointer gives an empty handle
+  ObjectRef(GameObject* object);                         // NOLINT: a null pointer gives an empty handle
   ObjectRef(GameObject& object) : ObjectRef(&object) {}  // NOLINT
 
   /// The object, or nullptr when empty or destroyed.
   GameObject* get() const;
   GameObject* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const ObjectRef& o) const { return world_ == o.world_ && index_ == o.index_ && gen_ == o.gen_; }
+  bool operator==(const ObjectRef& o) const {
+    return world_ == o.world_ && index_ == o.index_ && gen_ == o.gen_;
+  }
   bool empty() const { return gen_ == 0; }
   uint32_t index() const { return index_; }
 
@@ -34,7 +36,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(T* component);  // NOLINT: null gives an empty handle
+  Ref(T* component);                      // NOLINT: null gives an empty handle
   Ref(T& component) : Ref(&component) {}  // NOLINT
   template <class U>
   Ref(const Ref<U>& other) : object_(other.object()), ptr_(other.get()) {}  // NOLINT: upcast

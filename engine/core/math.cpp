@@ -18,7 +18,9 @@ Quat Quat::operator*(const Quat& o) const {
 Vec3 Quat::rotate(Vec3 v) const {
   // v' = v + 2w(u × v) + 2u × (u × v)
   const Vec3 u{x, y, z};
-  auto cross = [](Vec3 a, Vec3 b) { return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+  auto cross = [](Vec3 a, Vec3 b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
   const Vec3 t = cross(u, v) * 2.0f;
   return v + t * w + cross(u, t);
 }

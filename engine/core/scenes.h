@@ -18,7 +18,9 @@ class SceneError : public std::runtime_error {
 class SceneRegistry {
  public:
   using Builder = std::function<void(Engine&)>;
-  void add(int index, std::string name, Builder build) { scenes_[index] = {std::move(name), std::move(build)}; }
+  void add(int index, std::string name, Builder build) {
+    scenes_[index] = {std::move(name), std::move(build)};
+  }
   bool has(int index) const { return scenes_.count(index) != 0; }
   const std::string& name(int index) const { return scenes_.at(index).name; }
   void build(int index, Engine& engine) const { scenes_.at(index).build(engine); }

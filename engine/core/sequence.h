@@ -20,7 +20,9 @@ class Sequence {
   struct promise_type {
     Scheduler* scheduler = nullptr;
     uint32_t slot = 0;
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -35,7 +37,11 @@ class Sequence {
   Sequence(const Sequence&) = delete;
   ~Sequence();
   /// Hands the coroutine over to a scheduler.
-  Handle release() { Handle h = handle_; handle_ = {}; return h; }
+  Handle release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
 
  private:
   Handle handle_;

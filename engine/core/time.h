@@ -5,8 +5,8 @@ namespace sky {
 
 /// The time service. Game code reads it; only the loop and the time-scale setter write it.
 struct Time {
-  static constexpr double kFixedStep = 0.02;         // seconds of scaled time per physics step
-  static constexpr double kMaxFrame = 1.0 / 3.0;     // a longer real frame counts as this long
+  static constexpr double kFixedStep = 0.02;      // seconds of scaled time per physics step
+  static constexpr double kMaxFrame = 1.0 / 3.0;  // a longer real frame counts as this long
   static constexpr float kMaxTimeScale = 100.0f;
 
   /// 1 normal, 0 frozen; negative or non-finite values clamp to 0.

@@ -122,7 +122,8 @@ void World::componentAdded(Component& component) {
 void World::loadIfDue(Behaviour& b) {
   if (b.loaded_ || b.dead_ || !b.gameObject().activeInHierarchy()) return;
   if (batchDepth_ > 0) {
-    if (std::find(pendingLoad_.begin(), pendingLoad_.end(), &b) == pendingLoad_.end()) pendingLoad_.push_back(&b);
+    if (std::find(pendingLoad_.begin(), pendingLoad_.end(), &b) == pendingLoad_.end())
+      pendingLoad_.push_back(&b);
     return;
   }
   b.loaded_ = true;
@@ -199,8 +200,10 @@ void World::flushDestroyed() {
   for (auto& ref : destroyLater_) {
     GameObject* o = ref.get();
     if (!o) continue;
-    if (destroyDue_[o->index_] <= now + kDueTolerance) destroyNow_.push_back(ref);
-    else later.push_back(ref);
+    if (destroyDue_[o->index_] <= now + kDueTolerance)
+      destroyNow_.push_back(ref);
+    else
+      later.push_back(ref);
   }
   destroyLater_.swap(later);
   // On-removal handlers may ask for more destructions; carry them out in this flush too.

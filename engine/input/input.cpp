@@ -14,8 +14,8 @@ float clean(float v, float limit) {
 
 bool keyFromName(std::string_view name, Key& out) {
   static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"1", Key::Digit1}, {"2", Key::Digit2}, {"3", Key::Digit3},     {"4", Key::Digit4},
-      {"5", Key::Digit5}, {"6", Key::Digit6}, {"left", Key::Left},    {"right", Key::Right},
+      {"1", Key::Digit1},    {"2", Key::Digit2},     {"3", Key::Digit3},  {"4", Key::Digit4},
+      {"5", Key::Digit5},    {"6", Key::Digit6},     {"left", Key::Left}, {"right", Key::Right},
       {"space", Key::Space}, {"escape", Key::Escape}};
   for (auto& [n, k] : kNames)
     if (n == name) {
@@ -37,8 +37,10 @@ void ScriptedInput::poll(InputFrame& frame) {
   if (!touchDown_) return;
   frame.touches.push_back(touch_);
   // One frame of began or ended, as a finger gives.
-  if (touch_.phase == TouchPhase::Began) touch_.phase = TouchPhase::Stationary;
-  else if (touch_.phase == TouchPhase::Ended) touchDown_ = false;
+  if (touch_.phase == TouchPhase::Began)
+    touch_.phase = TouchPhase::Stationary;
+  else if (touch_.phase == TouchPhase::Ended)
+    touchDown_ = false;
 }
 
 void Input::update() {
@@ -53,7 +55,8 @@ void Input::sanitize(InputFrame& f) {
                     clean(f.acceleration.z, kMaxAcceleration)};
   for (auto& t : f.touches) {
     const bool absurd = !std::isfinite(t.deltaPosition.x) || !std::isfinite(t.deltaPosition.y) ||
-                        std::fabs(t.deltaPosition.x) > kMaxTouchDelta || std::fabs(t.deltaPosition.y) > kMaxTouchDelta;
+                        std::fabs(t.deltaPosition.x) > kMaxTouchDelta ||
+                        std::fabs(t.deltaPosition.y) > kMaxTouchDelta;
     if (absurd) {  // a glitch, not a swipe: keep the finger, drop the movement
       t.deltaPosition = {};
       if (t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;

@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sky {
+
+/// The command line, parsed.
+struct Options {
+  int scene = 0;                  // build index to start in (3 = showcase)
+  int width = 540, height = 960;  // window size in pixels
+  bool fullscreen = false;
+  // Simulated safe area (pixels, origin bottom left); empty = the whole screen.
+  std::optional<std::array<float, 4>> safeArea;
+  std::optional<uint32_t> seed;
+  bool headless = false;
+  bool driver = false;
+  std::string dataDir;     // empty = the user's data directory
+  int frames = -1;         // headless: frames to run (-1 = until quit)
+  std::string screenshot;  // after the frames, write this PNG
+  std::string language;    // override the device language
+  std::string platform;    // override the running platform
+  bool showHelp = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace sky {
+
+/// The game put together: the engine with every service, the scenes, and what the app keeps
+/// beside it (the scripted input the driver uses, settings that apply at the next load).
+struct App {
+  std::unique_ptr<Engine> engine;
+  ScriptedInput scripted;
+  Options options;
+  // Applied at the next load (driver commands screen, platform, language).
+  int screenWidth = 1080, screenHeight = 1920;
+  std::optional<std::array<float, 4>> safeArea;
+  PlatformKind platform = PlatformKind::Desktop;
+  Language language = Language::Other;
+
+  /// Applies the next-load settings and loads the scene; "" or the scene error's text.
+  std::string load(int buildIndex);
+};
+
+/// Makes the engine for the window (headless = false) or for headless runs and the driver.
+/// Opens the settings store in the data directory; prints a line and returns nullptr on failure.
+std::unique_ptr<App> makeApp(const Options& options, bool headless);
+
+/// Where the settings file lives: `<data dir>/settings.txt`.
+std::string settingsPath(const Options& options);
+
+}  // namespace sky

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+
+namespace sky {
+namespace {
+
+TEST(DriverWords, QuotesGroupWordsAndEscapesWork) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"get-int \"Player Coins\" 5", {"get-int", "Player Coins", "5"}, true},
+      {"  frame   3  ", {"frame", "3"}, true},
+      {"get \"Canvas/HUD/CoinsText\"", {"get", "Canvas/HUD/CoinsText"}, true},
+      {R"(set x T.name "say \"hi\" \\ ok")", {"set", "x", "T.name", R"(say "hi" \ ok)"}, true},
+      {"set-int \"\" 1", {"set-int", "", "1"}, true},
+      {"get \"open", {}, false},
+      {"", {}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_EQ(splitCommand(c.line, words, error), c.ok) << c.line;
+    if (c.ok)
+      EXPECT_EQ(words, c.words) << c.line;
+    else
+      EXPECT_FALSE(error.empty());
+  }
+}
+
+// Runs the real program with a script and returns its answer lines.
+std::vector<std::string> runDriver(const std::string& script, int& status) {
+  const auto dir = std::filesystem::temp_directory_path() / ("skyhop-driver-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto input = dir / "script.txt";
+  std::ofstream(input) << script;
+  const std::string cmd = std::string(SKYHOP_BINARY) + " --driver --data-dir " + (dir / "data").string() +
+                          " < " + input.string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::vector<std::string> lines;
+  char buf[65536];
+  while (p && std::fgets(buf, sizeof buf, p)) {
+    std::string l = buf;
+    if (!l.empty() && l.back() == '\n') l.pop_back();
+    lines.push_back(l);
+  }
+  status = p ? pclose(p) : -1;
+  std::filesystem::remove_all(dir);
+  return lines;
+}
+
+TEST(Driver, AnswersEveryCommandWithOneJsonLineAndSurvivesBadOnes) {
+  int status = 0;
+  const auto lines = runDriver(
+      "load 1\n"
+      "frame 60\n"
+      "set-float \"Player Score\" 2.0000002\n"
+      "get-float \"Player Score\"\n"
+      "get-int \"Player Coins\" 7\n"
+      "this is not a command\n"
+      "frame many\n"
+      "get-int \"unclosed\n"
+      "set-int \"Player Coins\" 12\n"
+      "get-int \"Player Coins\"\n"
+      "get NoSuchObject\n"
+      "count\n"
+      "seed 42\n"
+      "input axis 0.5\n"
+      "input touch moved 3\n"
+      "input key 7 down\n"
+      "load 99\n"
+      "log\n"
+      "quit\n"
+      "count\n",
+      status);
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string> expected = {
+      R"({"ok":true,"scene":1})",
+      R"({"ok":true,"frames":60,"time":1,"timescale":1,"scene":1})",
+      R"({"ok":true})",
+      R"({"ok":true,"value":2.0000002})",
+      R"({"ok":true,"value":7})",
+      R"({"ok":false,"error":"unknown command 'this'"})",
+      R"({"ok":false,"error":"K must be a whole number, not 'many'"})",
+      R"({"ok":false,"error":"a double quote is not closed"})",
+      R"({"ok":true})",
+      R"({"ok":true,"value":12})",
+      R"({"ok":true,"exists":false})",
+      R"({"ok":true,"count":0})",
+      R"({"ok":true})",
+      R"({"ok":true})",
+      R"({"ok":false,"error":"usage: input touch moved DX DY"})",
+      R"({"ok":false,"error":"a key is 1..6, left, right, space or escape, not '7'"})",
+      R"({"ok":false,"error":"there is no scene with build index 99"})",
+  };
+  ASSERT_GE(lines.size(), expected.size() + 2);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "answer " << i;
+  EXPECT_EQ(lines[expected.size()].rfind(R"({"ok":true,"lines":[)", 0), 0u) << lines[expected.size()];
+  EXPECT_EQ(lines.back(), R"({"ok":true})") << "quit ends the run: nothing after it is answered";
+  EXPECT_EQ(lines.size(), expected.size() + 2);
+}
+
+TEST(Driver, EndOfInputEndsWithStatusZero) {
+  int status = -1;
+  const auto lines = runDriver("count", status);  // no newline at the end
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], R"({"ok":true,"count":0})");
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace sky {
+namespace {
+
+struct Waiter : Behaviour {
+  SKY_COMPONENT(Waiter)
+  std::vector<double>* marks = nullptr;
+  Sequence waitThenMark(double seconds, int times) {
+    for (int i = 0; i < times; ++i) {
+      co_await wait(seconds);
+      marks->push_back(time().time);
+    }
+  }
+  Sequence everyFrame(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      marks->push_back(double(time().frameCount));
+      co_await nextFrame();
+    }
+  }
+};
+
+struct SequenceTest : ::testing::Test {
+  Engine engine;
+  std::vector<double> marks;
+  Waiter& make() {
+    auto& w = engine.world().create("w").add<Waiter>();
+    w.marks = &marks;
+    return w;
+  }
+};
+
+TEST_F(SequenceTest, RunsToFirstWaitAtOnceAndResumesAfterScaledSeconds) {
+  Waiter& w = make();
+  engine.startSequence(ObjectRef(w.gameObject()), w.everyFrame(3));
+  EXPECT_EQ(marks, (std::vector<double>{0}));  // ran up to its first wait immediately
+  engine.frame(0.02);
+  engine.frame(0.02);
+  EXPECT_EQ(marks, (std::vector<double>{0, 1, 2}));
+  engine.frame(0.02);
+  EXPECT_EQ(engine.sequences().running(), 0u);
+}
+
+TEST_F(SequenceTest, WaitsEndOnTheFrameTheirTimeComes) {
+  struct Case {
+    double wait;
+    double frame;
+    int framesBeforeResume;
+  };
+  const Case cases[] = {{0.3, 0.02, 15}, {1.5, 0.02, 75}, {0.3, 1.0 / 60, 18}, {0, 0.02, 1}, {-2, 0.02, 1}};
+  for (const Case& c : cases) {
+    Engine e;
+    std::vector<double> m;
+    auto& w = e.world().create("w").add<Waiter>();
+    w.marks = &m;
+    e.startSequence(ObjectRef(w.gameObject()), w.waitThenMark(c.wait, 1));
+    int frames = 0;
+    while (m.empty() && frames < 1000) {
+      e.frame(c.frame);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.framesBeforeResume) << "wait " << c.wait << " frame " << c.frame;
+  }
+}
+
+TEST_F(SequenceTest, TimeScaleZeroFreezesWaits) {
+  Waiter& w = make();
+  engine.startSequence(ObjectRef(w.gameObject()), w.waitThenMark(0.1, 1));
+  engine.time().setTimeScale(0);
+  for (int i = 0; i < 100; ++i) engine.frame(0.05);
+  EXPECT_TRUE(marks.empty());
+  engine.time().setTimeScale(1);
+  engine.frame(0.05);
+  engine.frame(0.05);
+  EXPECT_EQ(marks.size(), 1u);
+}
+
+TEST_F(SequenceTest, DestroyingTheOwnerEndsItsSequencesAndNothingAfterTheWaitRuns) {
+  Waiter& w = make();
+  Waiter& other = engine.world().create("other").add<Waiter>();
+  other.marks = &marks;
+  engine.startSequence(ObjectRef(w.gameObject()), w.waitThenMark(0.1, 5));
+  engine.startSequence(ObjectRef(other.gameObject()), other.waitThenMark(1.0, 1));
+  engine.destroy(ObjectRef(w.gameObject()));
+  engine.frame(0.01);
+  EXPECT_EQ(engine.sequences().running(), 1u);
+  for (int i = 0; i < 200; ++i) engine.frame(0.01);
+  EXPECT_EQ(marks.size(), 1u);  // only the other object's sequence ran to its end
+}
+
+TEST_F(SequenceTest, ManySequencesAccumulateAndEachEndsOnItsOwn) {
+  Waiter& w = make();
+  for (int i = 0; i < 50; ++i) {
+    engine.startSequence(ObjectRef(w.gameObject()), w.waitThenMark(1.5, 1));
+    engine.frame(0.02);
+  }
+  for (int i = 0; i < 200; ++i) engine.frame(0.02);
+  ASSERT_EQ(marks.size(), 50u);
+  for (size_t i = 1; i < marks.size(); ++i) EXPECT_NEAR(marks[i] - marks[i - 1], 0.02, 1e-9);
+}
+
+TEST_F(SequenceTest, AnOwnerThatIsGoneNeverRuns) {
+  Waiter& w = make();
+  Sequence s = w.waitThenMark(0, 1);
+  engine.startSequence(ObjectRef(), std::move(s));
+  EXPECT_EQ(engine.sequences().running(), 0u);
+}
+
+}  // namespace
+}  // namespace sky
