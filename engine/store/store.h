@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/log.h"
+
+namespace sky {
+
+class StoreWriter;
+
+/// Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
+struct StoreKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
+template <class T>
+using StoreMap = std::unordered_map<std::string, T, StoreKeyHash, std::equal_to<>>;
+
+/// The game's persistent settings: an int map and a float map under exact string keys (case and
+/// spaces matter), kept apart: the same key may live in both, and a key read with the other type
+/// reads as the default. Reads and writes are in memory; a background thread persists changes to one
+/// text file. Use a Store from one thread only (the game thread).
+class Store {
+ public:
+  /// Memory only until open().
+  Store();
+  /// Same as close().
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  /// The stored int, or `def` when the key was never written as an int. No allocation.
+  int getInt(std::string_view key, int def = 0) const;
+  /// The stored float, or `def` when the key was never written as a float. No allocation.
+  float getFloat(std::string_view key, float def = 0.0f) const;
+  /// Stores `value`; seen by every later read at once. Writing the value already held is no change.
+  void setInt(std::string_view key, int value);
+  /// Stores `value`; a bit-equal value (same sign of zero, same NaN) is no change.
+  void setFloat(std::string_view key, float value);
+
+  /// Loads the file (missing = fresh store) and replaces what memory held. A damaged or unreadable
+  /// file is renamed aside ("<name>.damaged-<n>") with one warning line on the log, and the store
+  /// starts from defaults. A store already open is closed first. `log` must outlive the store, or
+  /// the next close().
+  void open(const std::filesystem::path& file, Log& log);
+  /// Called once per frame with real (unscaled, monotonic) seconds. Starts a background write when a
+  /// value really changed and at least 0.25 s passed since the last write. Never blocks the frame.
+  void tick(double realSeconds);
+  /// Scene load, pause, focus loss: starts a background write now if anything changed (or the last
+  /// write failed). Never blocks.
+  void saveSoon();
+  /// Quit: writes pending changes synchronously and stops the writer thread. The values stay in
+  /// memory; the store is memory only until the next open(). Does nothing when not open.
+  void close();
+  /// Waits until no write is in flight (tests, tools).
+  void waitIdle();
+
+  /// The file given to open(); empty when memory only.
+  const std::filesystem::path& file() const { return file_; }
+  /// True between open() and close().
+  bool isOpen() const { return writer_ != nullptr; }
+  /// Writes that reached the disk since construction.
+  uint64_t writeCount() const;
+  /// Keys of the int map, sorted (debug dump, driver).
+  std::vector<std::string> intKeys() const;
+  /// Keys of the float map, sorted.
+  std::vector<std::string> floatKeys() const;
+
+  /// Least real time between two writes started by tick().
+  static constexpr double kMinWriteInterval = 0.25;
+
+ private:
+  void post();
+  bool unsaved() const;
+  void passWriterMessages();
+  void markChanged() { ++changes_; }
+
+  StoreMap<int32_t> ints_;
+  StoreMap<float> floats_;
+  std::filesystem::path file_;
+  Log* log_ = nullptr;
+  std::unique_ptr<StoreWriter> writer_;
+  uint64_t changes_ = 0;       // real changes since open()
+  uint64_t posted_ = 0;        // changes_ when the last snapshot went to the writer
+  uint64_t closedWrites_ = 0;  // writes of writers already stopped
+  double now_ = 0.0;
+  double lastWriteAt_ = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace sky

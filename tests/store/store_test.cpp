@@ -1,0 +1,468 @@
+#include "engine/store/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/store/store_format.h"
+#include "tests/store/temp_dir.h"
+
+namespace sky {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+std::vector<std::string> warnings(const Log& log) {
+  std::vector<std::string> out;
+  for (const LogLine& line : log.pending())
+    if (line.level != LogLevel::Info) out.push_back(line.text);
+  return out;
+}
+
+struct FileStamp {
+  ino_t inode = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  return {st.st_ino, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() { log.setEcho(false); }
+
+  /// A second store on the same file, as the next launch of the game would see it.
+  void reopen(Store& other, Log& otherLog) {
+    otherLog.setEcho(false);
+    other.open(file, otherLog);
+  }
+
+  TempDir dir;
+  std::filesystem::path file = dir / "settings.txt";
+  Log log;
+};
+
+TEST(StoreMemory, FreshStoreReadsDefaults) {
+  Store store;
+  EXPECT_EQ(store.getInt("Player Coins"), 0);
+  EXPECT_EQ(store.getInt("Player Coins", 7), 7);
+  EXPECT_EQ(bits(store.getFloat("Player Score")), bits(0.0f));
+  EXPECT_EQ(store.getFloat("Rocket multiplier", 1.0f), 1.0f);
+  EXPECT_TRUE(store.file().empty());
+  EXPECT_FALSE(store.isOpen());
+}
+
+TEST(StoreMemory, TypesAreKeptApart) {
+  Store store;
+  store.setInt("Player Score", 5);
+  EXPECT_EQ(store.getFloat("Player Score", 1.5f), 1.5f);
+  store.setFloat("Player Score", 250.5f);
+  EXPECT_EQ(store.getInt("Player Score", -1), 5);
+  EXPECT_EQ(store.getFloat("Player Score"), 250.5f);
+  store.setFloat("Player Coins", 3.0f);
+  EXPECT_EQ(store.getInt("Player Coins", 9), 9);
+}
+
+TEST(StoreMemory, KeysAreExactStrings) {
+  Store store;
+  store.setInt("Player Coins", 120);
+  for (const char* other : {"player coins", "PlayerCoins", "Player Coins ", " Player Coins", "Player  Coins"})
+    EXPECT_EQ(store.getInt(other, -1), -1) << '"' << other << '"';
+  EXPECT_EQ(store.getInt(std::string("Player Coins")), 120);
+  EXPECT_EQ(store.getInt(std::string_view("Player Coins, more").substr(0, 12)), 120)
+      << "a view into a longer text";
+}
+
+TEST(StoreMemory, LastWriteWins) {
+  Store store;
+  store.setInt("replays", 1);
+  store.setInt("replays", 0);
+  store.setFloat("Player Score", -0.0f);
+  store.setFloat("Player Score", 0.0f);
+  EXPECT_EQ(store.getInt("replays", 9), 0);
+  EXPECT_EQ(bits(store.getFloat("Player Score", 1.0f)), bits(0.0f));
+}
+
+TEST_F(StoreTest, MissingFileIsAFreshStoreAndNothingIsWrittenUntilAChange) {
+  Store store;
+  store.open(file, log);
+  EXPECT_EQ(store.file(), file);
+  EXPECT_EQ(store.getInt("Player Coins"), 0);
+  store.tick(1.0);
+  store.saveSoon();
+  store.close();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(store.writeCount(), 0u);
+  EXPECT_TRUE(warnings(log).empty());
+}
+
+TEST_F(StoreTest, ValuesSurviveARestart) {
+  {
+    Store store;
+    store.open(file, log);
+    store.setInt("Player Coins", 120);
+    store.setInt("Player Score", -7);  // same key, other map
+    store.setFloat("Player Score", 2.0000002f);
+    store.setInt("Tutorial", 1);
+  }  // the destructor saves
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_EQ(again.getInt("Player Coins"), 120);
+  EXPECT_EQ(again.getInt("Player Score"), -7);
+  EXPECT_EQ(bits(again.getFloat("Player Score")), bits(2.0000002f));
+  EXPECT_EQ(again.getInt("Tutorial"), 1);
+  EXPECT_EQ(again.intKeys(), (std::vector<std::string>{"Player Coins", "Player Score", "Tutorial"}));
+  EXPECT_EQ(again.floatKeys(), (std::vector<std::string>{"Player Score"}));
+  EXPECT_TRUE(warnings(againLog).empty());
+}
+
+TEST_F(StoreTest, FloatsAndOddKeysSurviveARestartBitForBit) {
+  using L = std::numeric_limits<float>;
+  float upgraded = 1.0f;
+  for (int i = 0; i < 10; ++i) upgraded += 0.1f;
+  const std::pair<std::string, float> cases[] = {
+      {"Borrocopter multiplier", upgraded},
+      {"Rocket multiplier", 1.1f},
+      {"tenth", 0.1f},
+      {"sum", 0.1f + 0.2f},
+      {"minus zero", -0.0f},
+      {"denormal", L::denorm_min()},
+      {"big denormal", std::nextafter(L::min(), 0.0f)},
+      {"largest", L::max()},
+      {"big", 1e30f},
+      {"inf", L::infinity()},
+      {"say \"hi\" \\ back", 3.25f},
+      {"pi\xc3\xa8"
+       "ce \xf0\x9f\x8e\x88",
+       -1.5f},
+      {"tab\tnewline\n", 8.0f},
+  };
+  {
+    Store store;
+    store.open(file, log);
+    for (const auto& [key, value] : cases) store.setFloat(key, value);
+    store.close();
+  }
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  for (const auto& [key, value] : cases) EXPECT_EQ(bits(again.getFloat(key, 42.0f)), bits(value)) << key;
+  EXPECT_TRUE(warnings(againLog).empty());
+}
+
+TEST_F(StoreTest, NanSurvivesARestartAsNan) {
+  {
+    Store store;
+    store.open(file, log);
+    store.setFloat("Player Score", std::numeric_limits<float>::quiet_NaN());
+  }
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_TRUE(std::isnan(again.getFloat("Player Score")));
+}
+
+TEST_F(StoreTest, AnUnchangedValueWritesNothing) {
+  Store store;
+  store.open(file, log);
+  store.setInt("Player Coins", 120);
+  store.setFloat("Player Score", 2.0000002f);
+  store.setFloat("Rocket multiplier", 0.0f);
+  store.saveSoon();
+  store.waitIdle();
+  ASSERT_EQ(store.writeCount(), 1u);
+  const FileStamp before = stampOf(file);
+  ASSERT_NE(before.inode, 0u);
+
+  store.setInt("Player Coins", 120);
+  store.setFloat("Player Score", 2.0000002f);
+  store.setFloat("Rocket multiplier", 0.0f);
+  store.tick(100.0);
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 1u);
+  EXPECT_EQ(stampOf(file), before);
+
+  store.setFloat("Rocket multiplier", -0.0f);  // equal as a number, not bit-equal: a change
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 2u);
+  store.close();
+  EXPECT_EQ(store.writeCount(), 2u) << "close has nothing left to write";
+}
+
+TEST_F(StoreTest, TickWritesAtMostFourTimesASecond) {
+  Store store;
+  store.open(file, log);
+  store.tick(10.0);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 0u) << "nothing changed";
+
+  store.setInt("normal_ad", 1);
+  store.tick(10.0);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 1u) << "the first change is written at once";
+
+  store.setInt("normal_ad", 2);
+  store.tick(10.1);
+  store.tick(10.2);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 1u) << "too soon after the last write";
+  store.tick(10.25);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 2u);
+
+  store.setInt("normal_ad", 3);
+  store.tick(std::numeric_limits<double>::quiet_NaN());
+  store.tick(std::numeric_limits<double>::infinity());
+  store.tick(4.0);  // the clock jumped back: saving resumes a quarter second later
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 2u);
+  store.tick(4.3);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 3u);
+  EXPECT_TRUE(warnings(log).empty());
+}
+
+TEST_F(StoreTest, SaveSoonIgnoresTheQuarterSecond) {
+  Store store;
+  store.open(file, log);
+  store.setInt("Player_Skin", 2);
+  store.tick(1.0);
+  store.waitIdle();
+  store.setInt("Player_Skin", 3);
+  store.tick(1.01);
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 2u);
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_EQ(again.getInt("Player_Skin"), 3);
+}
+
+TEST_F(StoreTest, ChangesDuringAWriteAreNotLost) {
+  Store store;
+  store.open(file, log);
+  for (int round = 1; round <= 200; ++round) {
+    for (int k = 0; k < 20; ++k) store.setInt("key " + std::to_string(k), round * 100 + k);
+    store.setFloat("Player Score", float(round));
+    if (round % 3 == 0) store.saveSoon();  // snapshots pile up while the writer is busy
+    store.tick(round * 0.3);
+  }
+  EXPECT_EQ(store.getInt("key 7"), 20007) << "the game thread always reads its own writes";
+  store.close();
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(again.getInt("key " + std::to_string(k)), 20000 + k);
+  EXPECT_EQ(again.getFloat("Player Score"), 200.0f);
+}
+
+TEST_F(StoreTest, TheFileWrittenIsTheSnapshotNotLaterValues) {
+  Store store;
+  store.open(file, log);
+  store.setInt("Player Coins", 1);
+  store.saveSoon();
+  store.setInt("Player Coins", 2);  // after the snapshot: waits for the next write
+  store.waitIdle();
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 1}}));
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 2}}));
+}
+
+TEST_F(StoreTest, MissingFoldersAreCreatedAndALeftoverTempFileIsIgnored) {
+  const std::filesystem::path deep = dir / "a" / "b" / "settings.txt";
+  {
+    Store store;
+    store.open(deep, log);
+    store.setInt("LANGUAGE", 2);
+  }
+  writeFile(deep.string() + ".tmp", "half a fi");  // as a crash mid-write leaves it
+  Store again;
+  Log againLog;
+  again.open(deep, againLog);
+  EXPECT_EQ(again.getInt("LANGUAGE"), 2);
+  EXPECT_TRUE(warnings(againLog).empty());
+}
+
+struct Damage {
+  const char* what;
+  std::string text;
+};
+
+std::vector<Damage> damagedFiles() {
+  const std::string good =
+      formatStore({{{"Player Coins", 120}, {"Tutorial", 1}}, {{"Player Score", 2.0000002f}}});
+  std::string badSum = good;
+  badSum[badSum.find("120")] = '9';
+  std::string junk(600, '\0');
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 7919 + 13) % 256);
+  return {
+      {"truncated", good.substr(0, good.size() - 12)},
+      {"truncated mid-line", good.substr(0, good.find("Tutorial"))},
+      {"bad checksum", badSum},
+      {"garbage text", "coins=120\nscore=2\n"},
+      {"empty", ""},
+      {"binary junk", junk},
+      {"good file with junk after it", good + "int \"x\" 1\n"},
+  };
+}
+
+TEST_F(StoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromDefaults) {
+  for (const Damage& damage : damagedFiles()) {
+    SCOPED_TRACE(damage.what);
+    TempDir own;
+    const std::filesystem::path path = own / "settings.txt";
+    writeFile(path, damage.text);
+    Log damageLog;
+    damageLog.setEcho(false);
+    Store store;
+    store.open(path, damageLog);
+
+    ASSERT_EQ(warnings(damageLog).size(), 1u);
+    EXPECT_NE(warnings(damageLog)[0].find("damaged"), std::string::npos) << warnings(damageLog)[0];
+    EXPECT_EQ(store.getInt("Player Coins"), 0);
+    EXPECT_EQ(store.getFloat("Player Score"), 0.0f);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(readFile(path.string() + ".damaged-1"), damage.text) << "kept as found, for a bug report";
+
+    store.setInt("Player Coins", 5);
+    store.close();
+    Store again;
+    Log againLog;
+    againLog.setEcho(false);
+    again.open(path, againLog);
+    EXPECT_EQ(again.getInt("Player Coins"), 5) << "the next save works";
+    EXPECT_TRUE(warnings(againLog).empty());
+  }
+}
+
+TEST_F(StoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
+  std::filesystem::create_directories(file / "inside");
+  Store store;
+  store.open(file, log);
+  EXPECT_EQ(warnings(log).size(), 1u);
+  store.setInt("GRAPHICS", 1);
+  store.close();
+  EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".damaged-1"));
+  EXPECT_TRUE(parseStore(readFile(file)).ok());
+}
+
+TEST_F(StoreTest, SecondDamageGetsTheNextFreeName) {
+  for (int n = 1; n <= 3; ++n) {
+    writeFile(file, "junk " + std::to_string(n));
+    Store store;
+    store.open(file, log);
+    store.close();
+    EXPECT_EQ(readFile(file.string() + ".damaged-" + std::to_string(n)), "junk " + std::to_string(n));
+  }
+  EXPECT_EQ(warnings(log).size(), 3u);
+}
+
+TEST_F(StoreTest, UnwritableFolderWarnsOnceAndKeepsTheValues) {
+  writeFile(dir / "not-a-folder", "x");
+  const std::filesystem::path path = dir / "not-a-folder" / "settings.txt";
+  Store store;
+  store.open(path, log);
+  EXPECT_TRUE(warnings(log).empty()) << "a path that cannot exist is a fresh store";
+  for (int i = 1; i <= 20; ++i) {
+    store.setInt("Player Coins", i);
+    store.tick(i * 1.0);
+    store.waitIdle();
+  }
+  store.saveSoon();
+  store.close();
+  EXPECT_EQ(warnings(log).size(), 1u) << "one warning, not one per attempt";
+  EXPECT_EQ(store.getInt("Player Coins"), 20);
+  EXPECT_EQ(store.writeCount(), 0u);
+}
+
+TEST_F(StoreTest, ReadOnlyFolderWarnsAndKeepsTheValues) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  std::filesystem::permissions(dir.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  Store store;
+  store.open(file, log);
+  store.setInt("MUSIC", 1);
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_EQ(warnings(log).size(), 1u);
+  EXPECT_EQ(store.getInt("MUSIC"), 1);
+}
+
+TEST_F(StoreTest, UnreadableFileIsMovedAside) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  writeFile(file, formatStore({{{"Player Coins", 3}}, {}}));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  Store store;
+  store.open(file, log);
+  EXPECT_EQ(warnings(log).size(), 1u);
+  EXPECT_EQ(store.getInt("Player Coins"), 0);
+  EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged-1"));
+}
+
+TEST_F(StoreTest, DiskFullWarnsThenTheNextChangeRetries) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Store store;
+  store.open(file, log);
+  store.setInt("Player Coins", 10);
+  store.saveSoon();
+  store.waitIdle();
+  ASSERT_EQ(store.writeCount(), 1u);
+  // The next temporary file lands on a device that is always full.
+  std::filesystem::create_symlink("/dev/full", file.string() + ".tmp");
+  store.setInt("Player Coins", 11);
+  store.saveSoon();
+  store.waitIdle();
+  ASSERT_EQ(warnings(log).size(), 1u);
+  EXPECT_NE(warnings(log)[0].find("not saved"), std::string::npos) << warnings(log)[0];
+  EXPECT_EQ(store.getInt("Player Coins"), 11);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 10) << "the old file is untouched";
+
+  store.setFloat("Player Score", 3.5f);
+  store.tick(50.0);
+  store.waitIdle();
+  EXPECT_EQ(store.writeCount(), 2u);
+  EXPECT_EQ(warnings(log).size(), 1u);
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_EQ(again.getInt("Player Coins"), 11);
+  EXPECT_EQ(again.getFloat("Player Score"), 3.5f);
+}
+
+TEST_F(StoreTest, CloseRetriesAFailedWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Store store;
+  store.open(file, log);
+  std::filesystem::create_symlink("/dev/full", file.string() + ".tmp");
+  store.setInt("EFFECTS", 1);
+  store.saveSoon();
+  store.waitIdle();
+  ASSERT_EQ(warnings(log).size(), 1u);
+  store.close();  // no new change, but the value never reached the disk
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_EQ(again.getInt("EFFECTS"), 1);
+}
+
+}  // namespace
+}  // namespace sky
