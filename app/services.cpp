@@ -1,11 +1,24 @@
 #include "app/services.h"
 
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_system.h"
+
 namespace sky {
 
-std::string setBodyVelocity(GameObject&, Vec2) { return "velocity is not available yet"; }
+std::string setBodyVelocity(GameObject& object, Vec2 velocity) {
+  Rigidbody2D* body = object.get<Rigidbody2D>();
+  if (!body) return "'" + object.path() + "' has no 2D body";
+  body->setVelocity(velocity);
+  return "";
+}
 
 std::string configureAds(App&, const std::vector<std::string>&) { return "ads is not available yet"; }
 
-std::string takeScreenshot(App&, const std::string&) { return "screenshot is not available yet"; }
+std::string takeScreenshot(App& app, const std::string& file) {
+  RenderSystem* render = app.engine->system<RenderSystem>();
+  if (!render) return "no drawing is available in this run";
+  if (!render->screenshot(file)) return "could not write the screenshot to '" + file + "'";
+  return "";
+}
 
 }  // namespace sky

@@ -6,6 +6,11 @@
 #include <filesystem>
 
 #include "content/scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/render_system.h"
+#include "engine/render/ui_system.h"
 
 namespace sky {
 
@@ -23,10 +28,21 @@ std::string settingsPath(const Options& options) {
   return (dir / "settings.txt").string();
 }
 
+void connectRenderer(RenderSystem& render) {
+  render.setInterpolator([](const GameObject& o, float alpha) -> std::optional<Vec3> {
+    if (auto* body = o.get<Rigidbody2D>()) return body->interpolatedPosition(alpha);
+    return std::nullopt;
+  });
+}
+
 std::string App::load(int buildIndex) {
   Engine& e = *engine;
   e.device().setPlatform(platform);
   e.device().setLanguage(language);
+  if (auto* render = e.system<RenderSystem>()) {
+    render->setScreenSize(screenWidth, screenHeight);
+    if (safeArea) render->screen().safeArea = {(*safeArea)[0], (*safeArea)[1], (*safeArea)[2], (*safeArea)[3]};
+  }
   try {
     e.loadSceneNow(buildIndex);
   } catch (const SceneError& err) {
@@ -49,6 +65,19 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   }
   if (headless) e.input().setSource(&app->scripted);
   e.store().open(settingsPath(options), e.log());
+  app->sprites = std::make_unique<SpriteLibrary>(defaultAssetDir(), e.log());
+  e.addSystem(std::make_unique<Physics2D>());
+  e.addSystem(std::make_unique<UiSystem>(e));
+  AudioSystem& audio =
+      e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
+  Animator::setClipPlayer([&audio](GameObject&, const std::string& clip) { audio.playEffect(clip); });
+  if (headless) {
+    if (auto render = RenderSystem::offscreen(*app->sprites, e.log(), app->screenWidth, app->screenHeight)) {
+      render->setDrawEachFrame(false);
+      connectRenderer(*render);
+      e.addSystem(std::move(render));
+    }
+  }
   registerScenes(e.scenes());
   return app;
 }

@@ -6,12 +6,17 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/sprite.h"
 
 namespace sky {
+
+class RenderSystem;
 
 /// The game put together: the engine with every service, the scenes, and what the app keeps
 /// beside it (the scripted input the driver uses, settings that apply at the next load).
 struct App {
+  // Declared before the engine: the engine's render system draws with these images.
+  std::unique_ptr<SpriteLibrary> sprites;
   std::unique_ptr<Engine> engine;
   ScriptedInput scripted;
   Options options;
@@ -25,9 +30,14 @@ struct App {
   std::string load(int buildIndex);
 };
 
-/// Makes the engine for the window (headless = false) or for headless runs and the driver.
-/// Opens the settings store in the data directory; prints a line and returns nullptr on failure.
+/// Makes the engine for the window (headless = false) or for headless runs and the driver:
+/// physics, interface, audio (silent headless), and headless an offscreen render system that
+/// draws only for screenshots. Opens the settings store in the data directory; prints a line and
+/// returns nullptr on failure.
 std::unique_ptr<App> makeApp(const Options& options, bool headless);
+
+/// Wires a render system into the game: physics interpolation for smooth motion.
+void connectRenderer(RenderSystem& render);
 
 /// Where the settings file lives: `<data dir>/settings.txt`.
 std::string settingsPath(const Options& options);

@@ -1,11 +1,13 @@
 #include "content/scenes.h"
 
+#include "content/run_scene.h"
+
 namespace sky {
 
 void registerScenes(SceneRegistry& scenes) {
-  // Empty until their content lands.
+  // The menu, tutorial and showcase are empty until their content lands.
   scenes.add(0, "menu", [](Engine&) {});
-  scenes.add(1, "run", [](Engine&) {});
+  scenes.add(1, "run", buildRunScene);
   scenes.add(2, "tutorial", [](Engine&) {});
   scenes.add(3, "showcase", [](Engine&) {});
 }

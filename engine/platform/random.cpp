@@ -30,8 +30,16 @@ uint32_t Random::next() {
   return result;
 }
 
+bool Random::scripted(double& out) {
+  if (script_.empty()) return false;
+  out = script_.front();
+  script_.pop_front();
+  return true;
+}
+
 int Random::range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
+  if (double v; scripted(v)) return v < min ? min : v >= maxExclusive ? maxExclusive - 1 : int(v);
   const uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(min));
   // Rejection keeps every value equally likely.
   const uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
@@ -42,6 +50,10 @@ int Random::range(int min, int maxExclusive) {
 }
 
 float Random::range(float a, float b) {
+  if (double v; scripted(v)) {
+    const float lo = a < b ? a : b, hi = a < b ? b : a;
+    return float(v) < lo ? lo : float(v) > hi ? hi : float(v);
+  }
   // 24 random bits over [0, 2^24 - 1] so both 0 and 1 come up.
   const float u = float(next() >> 8) / float((1u << 24) - 1);
   const float v = a + (b - a) * u;

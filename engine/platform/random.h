@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
+#include <deque>
+#include <initializer_list>
 
 namespace sky {
 
@@ -19,8 +22,15 @@ class Random {
   float value() { return range(0.0f, 1.0f); }
   uint32_t next();
 
+  /// Tests: the next draws return these values in order (an integer draw takes its value as a
+  /// whole number), clamped into each draw's range; then the generator takes over again.
+  void script(std::initializer_list<double> values) { script_.insert(script_.end(), values); }
+  size_t scriptedLeft() const { return script_.size(); }
+
  private:
+  bool scripted(double& out);
   uint32_t s_[4] = {};
+  std::deque<double> script_;
 };
 
 }  // namespace sky

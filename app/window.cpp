@@ -1,0 +1,333 @@
+#include "app/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/quality.h"
+#include "engine/platform/sdl_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/ui_system.h"
+
+namespace sky {
+
+namespace {
+
+// As close to the process start as this program's code gets: static set-up runs before main.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+constexpr Uint32 kNeeded = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr Uint32 kWanted = SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+// Some drivers accept vsync and never wait (a virtual X server): never spin faster than this.
+constexpr int kVsyncSafetyCap = 240;
+constexpr int kMinSide = 64, kMaxSide = 16384;
+
+/// SDL falls back to windows nobody sees when there is no display; asked for by name, they are fine.
+bool hasDisplay() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((asked && *asked) || !driver) return true;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+/// Images for windows whose app gave none; they live as long as the process.
+SpriteLibrary& fallbackSprites() {
+  static Log log;
+  static SpriteLibrary sprites(defaultAssetDir(), log);
+  return sprites;
+}
+
+class WindowLoop {
+ public:
+  WindowLoop(Engine& engine, const Options& options, const WindowHooks& hooks)
+      : engine_(engine), options_(options), hooks_(hooks) {}
+  ~WindowLoop() { close(); }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  int run();
+
+ private:
+  bool open();
+  void attach();
+  void loadScene();
+  void loop();
+  void pump();
+  void handle(const SDL_Event& event);
+  void handleWindow(const SDL_WindowEvent& event);
+  void setSuspended(bool on);
+  void toggleFullscreen();
+  void syncScreen();
+  void pace(uint64_t frameStart);
+  void logFirstFrame();
+  void close();
+
+  Engine& engine_;
+  const Options& options_;
+  const WindowHooks& hooks_;
+  Uint32 initialised_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SpriteLibrary* sprites_ = nullptr;
+  RenderSystem* render_ = nullptr;
+  std::unique_ptr<SdlInput> input_ = std::make_unique<SdlInput>();
+  bool sourceSet_ = false;
+  bool vsync_ = false;
+  bool quit_ = false;
+  bool suspended_ = false;
+  bool firstFrame_ = true;
+  uint64_t last_ = 0;      // performance counter at the start of the last frame
+  uint64_t deadline_ = 0;  // when the next capped frame may start
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+};
+
+int WindowLoop::run() {
+  if (!engine_.scenes().has(options_.scene)) {
+    engine_.log().error("there is no scene with build index " + std::to_string(options_.scene));
+    return 2;
+  }
+  if (engine_.system<RenderSystem>()) {
+    engine_.log().error("the engine already has a render system; the window brings its own");
+    return 2;
+  }
+  if (!open()) return 1;
+  attach();
+  loadScene();
+  loop();
+  return 0;
+}
+
+bool WindowLoop::open() {
+  if (SDL_InitSubSystem(kNeeded) != 0) {
+    engine_.log().error(std::string("no display to open a window on (") + SDL_GetError() +
+                        "); use --driver or --headless to run without one");
+    return false;
+  }
+  initialised_ = kNeeded;
+  if (!hasDisplay()) {
+    engine_.log().error(std::string("no display to open a window on (SDL found only its '") +
+                        SDL_GetCurrentVideoDriver() +
+                        "' video driver); use --driver or --headless to run without one");
+    return false;
+  }
+  if (SDL_InitSubSystem(kWanted) == 0)
+    initialised_ |= kWanted;
+  else
+    engine_.log().info(std::string("no game controllers or sensors: ") + SDL_GetError());
+
+  const int w = std::clamp(options_.width, kMinSide, kMaxSide);
+  const int h = std::clamp(options_.height, kMinSide, kMaxSide);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    engine_.log().error(std::string("cannot open a window (") + SDL_GetError() +
+                        "); use --driver or --headless to run without one");
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    engine_.log().info(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    engine_.log().error(std::string("cannot draw in the window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  engine_.log().info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) + " on " +
+                     SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
+                     (vsync_ ? " with vsync" : " without vsync"));
+  return true;
+}
+
+void WindowLoop::attach() {
+  Device& device = engine_.device();
+  device.setLanguage(options_.language.empty() ? sdlDeviceLanguage() : languageFromName(options_.language));
+  PlatformKind platform = sdlPlatform();
+  if (!options_.platform.empty()) platformFromName(options_.platform, platform);
+  device.setPlatform(platform);
+
+  sprites_ = hooks_.sprites ? hooks_.sprites : &fallbackSprites();
+  render_ = &engine_.addSystem(std::make_unique<RenderSystem>(renderer_, *sprites_, engine_.log()));
+  syncScreen();
+  if (hooks_.renderReady) hooks_.renderReady(*render_);
+
+  input_->openSensors();
+  engine_.input().setSource(input_.get());
+  sourceSet_ = true;
+}
+
+void WindowLoop::loadScene() {
+  try {
+    engine_.loadSceneNow(options_.scene);
+  } catch (const SceneError& e) {
+    engine_.log().error(e.what());  // the scene is loaded all the same
+  }
+}
+
+void WindowLoop::loop() {
+  last_ = deadline_ = SDL_GetPerformanceCounter();
+  const double frequency = double(SDL_GetPerformanceFrequency());
+  while (!quit_) {
+    pump();
+    if (quit_) break;
+    if (suspended_) {
+      SDL_WaitEventTimeout(nullptr, 250);  // sleep until something happens to the window
+      continue;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = double(now - last_) / frequency;
+    last_ = now;
+    syncScreen();
+    engine_.frame(seconds);
+    if (firstFrame_) logFirstFrame();
+    if (engine_.device().quitRequested()) break;
+    pace(now);
+  }
+  engine_.store().close();
+}
+
+void WindowLoop::pump() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event);
+    if (input_) input_->handleEvent(event);
+  }
+}
+
+void WindowLoop::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      quit_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      engine_.store().saveSoon();
+      setSuspended(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setSuspended(false);
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindow(e.window);
+      break;  // the game has one window
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Textures are gone with the device: the libraries make them again on their next use.
+      sprites_->setRenderer(nullptr);
+      sprites_->setRenderer(renderer_);
+      if (auto* ui = engine_.system<UiSystem>()) ui->rendererLost();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      engine_.store().saveSoon();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      engine_.store().saveSoon();
+      setSuspended(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      setSuspended(false);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      quit_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowLoop::setSuspended(bool on) {
+  if (on == suspended_) return;
+  suspended_ = on;
+  if (auto* audio = engine_.system<AudioSystem>()) audio->setSuspended(on);
+  // The pause is no game time: the next frame counts from now.
+  if (!on) last_ = deadline_ = SDL_GetPerformanceCounter();
+}
+
+void WindowLoop::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine_.log().warning(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+void WindowLoop::syncScreen() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  input_->setViewport(ww, wh, pw, ph);
+  if (pw == pixelWidth_ && ph == pixelHeight_) return;
+  pixelWidth_ = pw;
+  pixelHeight_ = ph;
+  render_->setScreenSize(pw, ph);
+  if (options_.safeArea) {
+    const auto& a = *options_.safeArea;
+    render_->screen().safeArea = {a[0], a[1], a[2], a[3]};
+  }
+}
+
+void WindowLoop::pace(uint64_t frameStart) {
+  const int fps = vsync_ ? kVsyncSafetyCap : std::max(QualitySettings::current().frameCap, 1);
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t period = frequency / uint64_t(fps);
+  deadline_ = std::max(deadline_ + period, frameStart);  // a slow frame does not earn a burst later
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (now + frequency / 1000 < deadline_) SDL_Delay(Uint32((deadline_ - now) * 1000 / frequency));
+}
+
+void WindowLoop::logFirstFrame() {
+  firstFrame_ = false;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProcessStart);
+  engine_.log().info("first frame after " + std::to_string(ms.count()) + " ms");
+}
+
+void WindowLoop::close() {
+  if (sourceSet_) engine_.input().setSource(nullptr);
+  sourceSet_ = false;
+  input_.reset();  // its controllers close before their subsystem does
+  if (renderer_) {
+    // Textures belong to the renderer: let go of them while it still exists.
+    if (sprites_ && sprites_->renderer() == renderer_) sprites_->setRenderer(nullptr);
+    if (auto* ui = engine_.system<UiSystem>()) ui->rendererLost();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (initialised_) SDL_QuitSubSystem(initialised_);
+  initialised_ = 0;
+}
+
+}  // namespace
+
+int runWindow(Engine& engine, const Options& options, const WindowHooks& hooks) {
+  WindowLoop loop(engine, options, hooks);
+  return loop.run();
+}
+
+}  // namespace sky

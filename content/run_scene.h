@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/core/engine.h"
+
+namespace sky {
+
+/// Build index 1: the climb.
+void buildRunScene(Engine& engine);
+
+}  // namespace sky

@@ -1,0 +1,33 @@
+#pragma once
+// Values set on the run scene's behaviours and templates: how the climb feels.
+
+namespace sky::tuning {
+
+// A plain jump: 10 up at 1.7 × gravity rises 3 units and lands 1.2 s later.
+inline constexpr float kPlayerGravityScale = 1.7f;
+inline constexpr float kPlatformJumpForce = 10.0f;
+inline constexpr float kSpringJumpForce = 16.0f;  // about 7.7 units
+// Keyboard: 20 × 10 × 0.02 s = 4 units/s, across the band in about one jump.
+inline constexpr float kPlayerMovementSpeed = 20.0f;
+
+// The view: 7 units wide on a 9:16 screen (orthographic size = half the height).
+inline constexpr float kViewHalfHeight = 6.22f;
+inline constexpr float kWallX = 3.35f;
+inline constexpr float kWallSegmentHeight = 4.0f;
+inline constexpr int kWallSegmentsPerSide = 6;
+inline constexpr float kWallColumnBottom = -6.0f;
+// Relative to the camera: the recycling area below the view, the next-wall markers above it.
+inline constexpr float kRecycleBelowCamera = -10.0f;
+inline constexpr float kNextWallAboveCamera = 14.0f;
+// The spawner's area trails the spawn front by this much; it meets the wall column only while the
+// front is less than about two screens above the camera.
+inline constexpr float kSpawnerBelowFront = 6.0f;
+
+// Sizes (world units).
+inline constexpr float kPlatformWidth = 1.2f, kPlatformHeight = 0.25f;
+
+// Drawing order.
+inline constexpr int kOrderSky = -100, kOrderWall = 5, kOrderPlatform = 0, kOrderPickup = 2, kOrderEnemy = 3,
+                     kOrderPlayer = 10, kOrderPlayerGear = 11;
+
+}  // namespace sky::tuning

@@ -1,0 +1,3 @@
+# The sound synthesiser: text presets to samples to an in-memory WAV. No SDL, so tests and tools
+# can use it without an audio device. Included by engine/audio/CMakeLists.txt.
+add_library(sky_synth STATIC ${CMAKE_CURRENT_LIST_DIR}/synth.cpp ${CMAKE_CURRENT_LIST_DIR}/wav.cpp)

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/component.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace sky {
+
+class Rigidbody2D;
+class PhysicsWorld;
+
+/// A box in its object's space, before the object's scale.
+struct LocalBox {
+  Vec2 center;
+  Vec2 halfSize{0.5f, 0.5f};
+};
+
+/// A box as Box2D holds it: in the frame of the body it joined.
+struct BodyBox {
+  Vec2 center;
+  Vec2 halfSize;
+  float angle = 0;
+  bool operator==(const BodyBox&) const = default;
+};
+
+/// A shape that takes part in physics. It joins the body of the nearest object, itself or an
+/// ancestor, that has a Rigidbody2D (as one more fixture), else it gets a static body of its own.
+/// Disabled, or on an inactive object, it touches and triggers nothing; enabled again it starts
+/// afresh, so an overlap it is already in counts as a new entry.
+/// Needs the Physics2D service on the engine; without it the collider does nothing.
+class Collider2D : public Component {
+ public:
+  /// A trigger only reports entries; nothing collides with it.
+  bool isTrigger() const { return trigger_; }
+  /// Changing it mid-overlap starts the collider afresh (a new entry or contact).
+  void setTrigger(bool trigger);
+
+  /// A one-way collider lets bodies through from below and from the sides, and stops only those
+  /// that come down onto its top.
+  bool oneWay() const { return oneWay_; }
+  void setOneWay(bool oneWay);
+
+  /// Centre of the shape in the object's space (before scale).
+  Vec2 offset() const { return offset_; }
+  /// Non-finite values are ignored.
+  void setOffset(Vec2 offset);
+
+  /// Coulomb friction against other solid colliders (Box2D mixes two as the square root of the product).
+  float friction() const { return friction_; }
+  /// Clamped to >= 0; non-finite values are ignored.
+  void setFriction(float friction);
+
+  /// The Rigidbody2D this collider joined, or nullptr when it has a static body of its own.
+  Rigidbody2D* attachedRigidbody() const { return attached_; }
+
+  void onAttached() override;
+  void onActiveChanged() override;
+  void onDetached() override;
+
+ protected:
+  /// The shape in the object's space, offset included, before the object's scale.
+  virtual LocalBox localBox() const = 0;
+  /// Derived classes call this when their shape changed.
+  void shapeChanged();
+
+ private:
+  friend class PhysicsWorld;
+
+  bool trigger_ = false;
+  bool oneWay_ = false;
+  Vec2 offset_;
+  float friction_ = 0.4f;
+
+  // Kept by the physics service.
+  PhysicsWorld* physics_ = nullptr;
+  uint32_t id_ = 0;
+  size_t index_ = 0;
+  b2Fixture* fixture_ = nullptr;
+  b2Body* ownBody_ = nullptr;
+  Rigidbody2D* attached_ = nullptr;
+  BodyBox box_;
+  bool builtTrigger_ = false;
+  Vec2 ownPosition_;
+  float ownAngle_ = 0;
+  size_t triggerIndex_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace sky

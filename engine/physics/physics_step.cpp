@@ -1,0 +1,174 @@
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+
+namespace sky {
+
+namespace {
+
+struct FixtureCollector : b2QueryCallback {
+  explicit FixtureCollector(std::vector<b2Fixture*>& out) : found(out) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    found.push_back(fixture);
+    return true;
+  }
+  std::vector<b2Fixture*>& found;
+};
+
+bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
+
+// Calls `fn` on every active, enabled behaviour of the collider's object. Components added by a
+// handler are reached too; a handler that takes the scene away ends the walk.
+template <class Fn>
+void sendTo(const Ref<Collider2D>& self, Fn fn) {
+  Collider2D* collider = self.get();
+  if (!collider) return;
+  GameObject& object = collider->gameObject();
+  const ObjectRef alive(object);
+  for (size_t i = 0; i < object.components().size(); ++i) {
+    Component& c = *object.components()[i];
+    if (!c.isBehaviour() || !c.isActiveAndEnabled()) continue;
+    fn(static_cast<Behaviour&>(c));
+    if (!alive.get()) return;
+  }
+}
+
+void sendContact(const PhysicsEvent& e, bool flip) {
+  const Ref<Collider2D>& self = flip ? e.b : e.a;
+  const Ref<Collider2D>& other = flip ? e.a : e.b;
+  const Vec2 relative = flip ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
+  const Vec2 normal = flip ? e.normal * -1.0f : e.normal;
+  sendTo(self, [&](Behaviour& behaviour) {
+    Collider2D* s = self.get();
+    Collider2D* o = other.get();
+    if (!s || !o) return;
+    behaviour.onContact(Contact2D{s, o, o->attachedRigidbody(), relative, normal, e.point});
+  });
+}
+
+void sendTrigger(const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
+  sendTo(self, [&](Behaviour& behaviour) {
+    if (Collider2D* o = other.get()) behaviour.onTriggerEnter(*o);
+  });
+}
+
+}  // namespace
+
+void PhysicsWorld::step(float dt) {
+  applyQueued();
+  syncMoved();
+  world_->Step(dt, Physics2D::kVelocityIterations, Physics2D::kPositionIterations);
+  applyQueued();
+  writeBack();
+  overlapTriggers();
+}
+
+void PhysicsWorld::syncMoved() {
+  for (Rigidbody2D* rb : bodies_) {
+    const Stamp stamp = stampOf(rb->gameObject());
+    if ((stamp.moves != rb->stamp_ || stamp.lineage != rb->lineage_) && rb->body_) moveBody(*rb, stamp);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const Stamp stamp = stampOf(*colliders_[i].object);
+    if (!(stamp == colliders_[i].stamp)) follow(*colliders_[i].collider, stamp);
+  }
+}
+
+void PhysicsWorld::writeBack() {
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* body = rb->body_;
+    if (!moves(body)) continue;
+    const Vec2 position{body->GetPosition().x, body->GetPosition().y};
+    const float angle = body->GetAngle();
+    rb->previous_ = rb->current_;
+    rb->current_ = position;
+    const bool turned = !rb->fixedRotation_ && angle != rb->poseAngle_;
+    if (position == rb->posePosition_ && !turned) continue;
+    Transform& t = rb->gameObject().transform();
+    t.setPosition({position.x, position.y, t.position().z});
+    if (turned) t.setRotation(Quat::fromEuler({0, 0, (angle - rb->poseAngle_) * kRadToDeg}) * t.rotation());
+    rb->posePosition_ = position;
+    rb->poseAngle_ = angle;
+  }
+  // Our own writes are no moves by code: take the new stamps once every body is written back
+  // (a body's write moves the objects of the bodies below it).
+  for (Rigidbody2D* rb : bodies_) {
+    if (!moves(rb->body_)) continue;
+    rb->stamp_ = stampOf(rb->gameObject()).moves;
+    for (Collider2D* c : rb->colliders_)
+      if (!c->dirty_) colliders_[c->index_].stamp.moves = stampOf(c->gameObject()).moves;
+  }
+}
+
+void PhysicsWorld::overlapTriggers() {
+  // Box2D makes no contacts between two bodies that are not dynamic: test triggers on such bodies
+  // against every other collider that is not dynamic either.
+  ++sweep_;
+  FixtureCollector collector(found_);
+  for (Collider2D* c : triggers_) {
+    const b2Body* body = c->fixture_->GetBody();
+    if (body->GetType() == b2_dynamicBody || !body->IsEnabled()) continue;
+    const b2Shape* shape = c->fixture_->GetShape();
+    b2AABB bounds;
+    shape->ComputeAABB(&bounds, body->GetTransform(), 0);
+    found_.clear();
+    world_->QueryAABB(&collector, bounds);
+    for (b2Fixture* f : found_) {
+      const b2Body* otherBody = f->GetBody();
+      if (otherBody == body || otherBody->GetType() == b2_dynamicBody) continue;
+      Collider2D* other = colliderOf(f);
+      if (!other) continue;
+      if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform()))
+        continue;
+      if (!pairs_.seen(c->id_, other->id_, sweep_)) continue;
+      PhysicsEvent event;
+      event.trigger = true;
+      event.a = c;
+      event.b = other;
+      events_.push_back(event);
+    }
+  }
+  pairs_.endSweep(sweep_);
+}
+
+void PhysicsWorld::dispatch() {
+  if (events_.empty()) return;
+  EventQueue batch;
+  batch.swap(events_);
+  for (const PhysicsEvent& e : batch) {
+    if (e.trigger) {
+      sendTrigger(e.a, e.b);
+      sendTrigger(e.b, e.a);
+    } else {
+      sendContact(e, false);
+      sendContact(e, true);
+    }
+  }
+}
+
+void PhysicsWorld::debugDraw(DebugDraw& draw) const {
+  for (const Watched& w : colliders_) {
+    const Collider2D* c = w.collider;
+    if (!c->fixture_ || c->fixture_->GetShape()->GetType() != b2Shape::e_polygon) continue;
+    const b2Body* body = c->fixture_->GetBody();
+    if (!body->IsEnabled()) continue;
+    float r = 1, g = 1, b = 1;
+    if (c->trigger_)
+      r = 0.3f, b = 0.3f;
+    else if (c->oneWay_)
+      b = 0.2f;
+    else if (body->GetType() != b2_staticBody)
+      g = 0.6f, b = 0.2f;
+    const auto* polygon = static_cast<const b2PolygonShape*>(c->fixture_->GetShape());
+    const float z = c->gameObject().transform().position().z;
+    for (int32 i = 0; i < polygon->m_count; ++i) {
+      const b2Vec2 p = b2Mul(body->GetTransform(), polygon->m_vertices[i]);
+      const b2Vec2 q = b2Mul(body->GetTransform(), polygon->m_vertices[(i + 1) % polygon->m_count]);
+      draw.line({p.x, p.y, z}, {q.x, q.y, z}, r, g, b);
+    }
+  }
+}
+
+}  // namespace sky

@@ -1,0 +1,384 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace sky {
+
+namespace {
+b2BodyType toBox2D(BodyType type) {
+  switch (type) {
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Dynamic:
+      break;
+  }
+  return b2_dynamicBody;
+}
+
+b2Vec2 toBox2D(Vec2 v) { return {v.x, v.y}; }
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() { createWorld(); }
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components that outlive the service (not in an engine) must not reach back into it.
+  for (Rigidbody2D* rb : bodies_) {
+    rb->physics_ = nullptr;
+    rb->body_ = nullptr;
+    rb->colliders_.clear();
+  }
+  for (const Watched& w : colliders_) {
+    Collider2D* c = w.collider;
+    c->physics_ = nullptr;
+    c->fixture_ = nullptr;
+    c->ownBody_ = nullptr;
+    c->attached_ = nullptr;
+  }
+}
+
+void PhysicsWorld::createWorld() {
+  world_ = std::make_unique<b2World>(b2Vec2(0, Physics2D::kGravity));
+  world_->SetAllowSleeping(false);  // a sleeping body misses sensor overlaps
+  world_->SetContinuousPhysics(true);
+  world_->SetContactListener(&listener_);
+}
+
+// ---- bodies ----
+
+void PhysicsWorld::add(Rigidbody2D& rb) {
+  rb.physics_ = this;
+  rb.index_ = bodies_.size();
+  bodies_.push_back(&rb);
+  refresh(rb);
+}
+
+void PhysicsWorld::remove(Rigidbody2D& rb) {
+  for (Collider2D* c : rb.colliders_) {
+    // The fixture goes down with the body; the collider finds a new home before the next step.
+    if (c->fixture_) {
+      pairs_.forget(c->id_);
+      if (c->builtTrigger_) unlistTrigger(*c);
+      if (locked()) c->fixture_->GetUserData().pointer = 0;
+      c->fixture_ = nullptr;
+    }
+    c->attached_ = nullptr;
+    markDirty(*c);
+  }
+  rb.colliders_.clear();
+  if (rb.body_) {
+    rb.velocity_ = {rb.body_->GetLinearVelocity().x, rb.body_->GetLinearVelocity().y};
+    destroyBody(rb.body_);
+    rb.body_ = nullptr;
+  }
+  bodies_[rb.index_] = bodies_.back();
+  bodies_[rb.index_]->index_ = rb.index_;
+  bodies_.pop_back();
+  if (rb.dirty_) std::erase(dirtyBodies_, &rb);
+  rb.dirty_ = false;
+  rb.physics_ = nullptr;
+}
+
+void PhysicsWorld::refresh(Rigidbody2D& rb) {
+  if (locked()) return markDirty(rb);
+  rb.dirty_ = false;
+  if (!rb.body_) {
+    createBody(rb);
+    rehomeColliders(rb.gameObject());
+    return;
+  }
+  b2Body& body = *rb.body_;
+  const b2BodyType type = toBox2D(rb.type_);
+  if (body.GetType() != type) body.SetType(type);
+  body.SetGravityScale(rb.gravityScale_);
+  if (body.IsFixedRotation() != rb.fixedRotation_) body.SetFixedRotation(rb.fixedRotation_);
+  body.SetBullet(rb.bullet_);
+  const bool on = rb.isActiveAndEnabled();
+  if (body.IsEnabled() != on) body.SetEnabled(on);
+  applyMass(rb);
+}
+
+void PhysicsWorld::createBody(Rigidbody2D& rb) {
+  const Pose pose = poseOf(rb.gameObject());
+  b2BodyDef def;
+  def.type = toBox2D(rb.type_);
+  def.position = toBox2D(pose.position);
+  def.angle = pose.angle;
+  if (rb.type_ != BodyType::Static) def.linearVelocity = toBox2D(rb.velocity_);
+  def.gravityScale = rb.gravityScale_;
+  def.fixedRotation = rb.fixedRotation_;
+  def.bullet = rb.bullet_;
+  def.allowSleep = false;
+  def.enabled = rb.isActiveAndEnabled();
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.body_ = world_->CreateBody(&def);
+  rb.posePosition_ = pose.position;
+  rb.poseAngle_ = pose.angle;
+  rb.previous_ = rb.current_ = pose.position;
+  const Stamp stamp = stampOf(rb.gameObject());
+  rb.stamp_ = stamp.moves;
+  rb.lineage_ = stamp.lineage;
+  applyMass(rb);
+}
+
+void PhysicsWorld::applyMass(Rigidbody2D& rb) {
+  // Box2D derives mass from density and area; the game wants the mass it set, whatever the size.
+  if (!rb.body_ || rb.body_->GetType() != b2_dynamicBody) return;
+  // Box2D also leaves a body without fixtures massless, and gravity then never moves it.
+  b2MassData data;
+  rb.body_->GetMassData(&data);
+  if (data.mass == rb.mass_) return;
+  data.I = data.mass > 0 ? data.I * (rb.mass_ / data.mass) : 0;
+  data.mass = rb.mass_;
+  rb.body_->SetMassData(&data);
+}
+
+void PhysicsWorld::moveBody(Rigidbody2D& rb, Stamp stamp) {
+  rb.stamp_ = stamp.moves;
+  rb.lineage_ = stamp.lineage;
+  const Pose pose = poseOf(rb.gameObject());
+  if (pose.position == rb.posePosition_ && pose.angle == rb.poseAngle_) return;
+  rb.body_->SetTransform(toBox2D(pose.position), pose.angle);
+  rb.posePosition_ = pose.position;
+  rb.poseAngle_ = pose.angle;
+  rb.previous_ = rb.current_ = pose.position;  // a teleport is not drawn as motion
+}
+
+void PhysicsWorld::destroyBody(b2Body* body) {
+  if (!locked()) return world_->DestroyBody(body);
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->GetUserData().pointer = 0;
+  body->GetUserData().pointer = 0;
+  doomedBodies_.push_back(body);
+}
+
+// ---- colliders ----
+
+void PhysicsWorld::add(Collider2D& collider) {
+  collider.physics_ = this;
+  collider.id_ = nextId_++;
+  collider.index_ = colliders_.size();
+  colliders_.push_back({&collider, &collider.gameObject(), {}});
+  refresh(collider);
+}
+
+void PhysicsWorld::remove(Collider2D& collider) {
+  attachTo(collider, nullptr);
+  destroyFixture(collider);
+  destroyOwnBody(collider);
+  colliders_[collider.index_] = colliders_.back();
+  colliders_[collider.index_].collider->index_ = collider.index_;
+  colliders_.pop_back();
+  if (collider.dirty_) std::erase(dirtyColliders_, &collider);
+  collider.dirty_ = false;
+  collider.physics_ = nullptr;
+}
+
+Rigidbody2D* PhysicsWorld::nearestBody(const GameObject& object) const {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (Rigidbody2D* rb = o->get<Rigidbody2D>(); rb && rb->physics_ == this) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld::rehomeColliders(GameObject& object) {
+  for (const auto& component : object.components())
+    if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && c->physics_ == this) refresh(*c);
+  for (GameObject* child : object.children()) rehomeColliders(*child);
+}
+
+void PhysicsWorld::attachTo(Collider2D& collider, Rigidbody2D* rb) {
+  if (collider.attached_ == rb) return;
+  destroyFixture(collider);
+  if (collider.attached_) std::erase(collider.attached_->colliders_, &collider);
+  collider.attached_ = rb;
+  if (rb) rb->colliders_.push_back(&collider);
+}
+
+void PhysicsWorld::refresh(Collider2D& c) {
+  if (locked()) return markDirty(c);
+  c.dirty_ = false;
+  colliders_[c.index_].stamp = stampOf(c.gameObject());
+  Rigidbody2D* rb = nearestBody(c.gameObject());
+  attachTo(c, rb);
+  if (rb) {
+    destroyOwnBody(c);
+  } else if (!c.ownBody_) {
+    const Pose pose = poseOf(c.gameObject());
+    b2BodyDef def;
+    def.position = toBox2D(pose.position);
+    def.angle = pose.angle;
+    c.ownBody_ = world_->CreateBody(&def);
+    c.ownPosition_ = pose.position;
+    c.ownAngle_ = pose.angle;
+  } else {
+    syncOwnBody(c);
+  }
+  b2Body* body = rb ? rb->body_ : c.ownBody_;
+  if (!body) return;  // the Rigidbody2D's body is still queued; it re-homes its colliders
+  const bool on = c.isActiveAndEnabled();
+  // Switched off, or trigger flag changed: the old fixture goes, and with it its overlaps.
+  if (c.fixture_ && (!on || c.builtTrigger_ != c.trigger_)) destroyFixture(c);
+  if (!on) return;
+  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), rb ? rb->gameObject() : c.gameObject());
+  if (!c.fixture_) return createFixture(c, *body, box);
+  if (!(box == c.box_)) reshape(c, box);
+  c.fixture_->SetFriction(c.friction_);
+}
+
+void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
+  // New parents may mean a new body to join; otherwise only the place or the shape changed.
+  Stamp& known = colliders_[c.index_].stamp;
+  if (c.dirty_ || stamp.lineage != known.lineage) return refresh(c);
+  known = stamp;
+  if (c.ownBody_) syncOwnBody(c);
+  if (!c.fixture_) return;
+  const BodyBox box =
+      bodyBoxOf(c.gameObject(), c.localBox(), c.attached_ ? c.attached_->gameObject() : c.gameObject());
+  if (!(box == c.box_)) reshape(c, box);
+}
+
+void PhysicsWorld::syncOwnBody(Collider2D& c) {
+  const Pose pose = poseOf(c.gameObject());
+  if (pose.position == c.ownPosition_ && pose.angle == c.ownAngle_) return;
+  c.ownBody_->SetTransform(toBox2D(pose.position), pose.angle);
+  c.ownPosition_ = pose.position;
+  c.ownAngle_ = pose.angle;
+}
+
+void PhysicsWorld::createFixture(Collider2D& c, b2Body& body, const BodyBox& box) {
+  b2PolygonShape shape;
+  shape.SetAsBox(box.halfSize.x, box.halfSize.y, toBox2D(box.center), box.angle);
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1;
+  def.friction = c.friction_;
+  def.isSensor = c.trigger_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  c.fixture_ = body.CreateFixture(&def);
+  c.box_ = box;
+  c.builtTrigger_ = c.trigger_;
+  if (c.trigger_) {
+    c.triggerIndex_ = triggers_.size();
+    triggers_.push_back(&c);
+  }
+  if (c.attached_) applyMass(*c.attached_);
+}
+
+void PhysicsWorld::reshape(Collider2D& c, const BodyBox& box) {
+  // Changed in place (Box2D allows it while the vertex count stays), so touching contacts go on.
+  auto* shape = static_cast<b2PolygonShape*>(c.fixture_->GetShape());
+  shape->SetAsBox(box.halfSize.x, box.halfSize.y, toBox2D(box.center), box.angle);
+  c.box_ = box;
+  b2Body* body = c.fixture_->GetBody();
+  body->ResetMassData();
+  if (c.attached_) applyMass(*c.attached_);
+  body->SetTransform(body->GetPosition(), body->GetAngle());  // the broad phase takes the new bounds
+}
+
+void PhysicsWorld::destroyFixture(Collider2D& c) {
+  if (!c.fixture_) return;
+  pairs_.forget(c.id_);
+  b2Fixture* fixture = c.fixture_;
+  c.fixture_ = nullptr;
+  if (c.builtTrigger_) unlistTrigger(c);
+  if (locked()) {
+    fixture->GetUserData().pointer = 0;
+    doomedFixtures_.push_back(fixture);
+    return;
+  }
+  fixture->GetBody()->DestroyFixture(fixture);
+  if (c.attached_) applyMass(*c.attached_);
+}
+
+void PhysicsWorld::unlistTrigger(Collider2D& c) {
+  triggers_[c.triggerIndex_] = triggers_.back();
+  triggers_[c.triggerIndex_]->triggerIndex_ = c.triggerIndex_;
+  triggers_.pop_back();
+}
+
+void PhysicsWorld::destroyOwnBody(Collider2D& c) {
+  if (!c.ownBody_) return;
+  if (c.fixture_ && c.fixture_->GetBody() == c.ownBody_) destroyFixture(c);
+  destroyBody(c.ownBody_);
+  c.ownBody_ = nullptr;
+}
+
+// ---- queued work ----
+
+void PhysicsWorld::markDirty(Rigidbody2D& rb) {
+  if (rb.dirty_) return;
+  rb.dirty_ = true;
+  dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::markDirty(Collider2D& c) {
+  if (c.dirty_) return;
+  c.dirty_ = true;
+  dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::applyQueued() {
+  for (b2Fixture* f : doomedFixtures_)
+    if (std::find(doomedBodies_.begin(), doomedBodies_.end(), f->GetBody()) == doomedBodies_.end())
+      f->GetBody()->DestroyFixture(f);
+  doomedFixtures_.clear();
+  for (b2Body* b : doomedBodies_) world_->DestroyBody(b);
+  doomedBodies_.clear();
+  // A body made here re-homes colliders, which may queue nothing more but may clear their flags.
+  while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
+    std::vector<Rigidbody2D*> bodies;
+    bodies.swap(dirtyBodies_);
+    for (Rigidbody2D* rb : bodies)
+      if (rb->dirty_) refresh(*rb);
+    std::vector<Collider2D*> colliders;
+    colliders.swap(dirtyColliders_);
+    for (Collider2D* c : colliders)
+      if (c->dirty_) refresh(*c);
+  }
+}
+
+void PhysicsWorld::adopt(Engine& engine) {
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Collider2D*> colliders;
+  engine.world().forEach([&](GameObject& o) {
+    for (const auto& component : o.components()) {
+      if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && !rb->physics_) bodies.push_back(rb);
+      if (auto* c = dynamic_cast<Collider2D*>(component.get()); c && !c->physics_) colliders.push_back(c);
+    }
+  });
+  for (Rigidbody2D* rb : bodies) add(*rb);
+  for (Collider2D* c : colliders)
+    if (!c->physics_) add(*c);
+}
+
+void PhysicsWorld::reset() {
+  for (Rigidbody2D* rb : bodies_) {
+    if (rb->body_) rb->velocity_ = {rb->body_->GetLinearVelocity().x, rb->body_->GetLinearVelocity().y};
+    rb->body_ = nullptr;
+    rb->colliders_.clear();
+    rb->dirty_ = false;
+  }
+  for (const Watched& w : colliders_) {
+    Collider2D* c = w.collider;
+    c->fixture_ = nullptr;
+    c->ownBody_ = nullptr;
+    c->attached_ = nullptr;
+    c->dirty_ = false;
+  }
+  triggers_.clear();
+  dirtyBodies_.clear();
+  dirtyColliders_.clear();
+  doomedFixtures_.clear();
+  doomedBodies_.clear();
+  events_.clear();
+  pairs_.clear();
+  listener_.clear();
+  createWorld();
+  for (Rigidbody2D* rb : bodies_) createBody(*rb);
+  for (const Watched& w : colliders_) refresh(*w.collider);
+}
+
+}  // namespace sky

@@ -1,0 +1,46 @@
+#pragma once
+// Internal to engine/physics: how object transforms map onto Box2D bodies and boxes.
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+
+namespace sky {
+
+/// A body's place as Box2D holds it.
+struct Pose {
+  Vec2 position;
+  float angle = 0;
+  bool operator==(const Pose&) const = default;
+};
+
+/// Angle in radians of the rotation's x axis seen in the xy plane (its y axis when the x axis is
+/// edge-on); a half turn about the vertical axis reads as pi.
+float planarAngle(Quat rotation);
+
+/// The body pose of an object: world position in the plane and planar angle.
+Pose poseOf(const GameObject& object);
+
+/// Where an object stands in the hierarchy, cheaply: `moves` changes whenever its transform or an
+/// ancestor's is written, `lineage` whenever its chain of parents changes. Equal stamps mean the
+/// object has not moved.
+struct Stamp {
+  uint64_t moves = 0;
+  uint64_t lineage = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+inline Stamp stampOf(const GameObject& object) {
+  Stamp s{object.transform().version(), 0};
+  for (const GameObject* p = object.parent(); p; p = p->parent()) {
+    s.moves = (s.moves ^ p->transform().version()) * 0x9E3779B97F4A7C15ull + 1;
+    s.lineage = (s.lineage ^ uint64_t(reinterpret_cast<uintptr_t>(p))) * 0xBF58476D1CE4E5B9ull + 1;
+  }
+  return s;
+}
+
+/// The collider's box in the frame of the body of `bodyObject` (its own object or an ancestor).
+/// Built from local transforms only, so a body that moves never makes the box jitter.
+BodyBox bodyBoxOf(const GameObject& colliderObject, LocalBox box, const GameObject& bodyObject);
+
+}  // namespace sky

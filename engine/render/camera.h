@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/render/color.h"
+
+namespace sky {
+
+class World;
+
+/// The orthographic camera the world is drawn through. The object's x, y place the view centre;
+/// the screen gives the aspect. When several exist, the first active one tagged "MainCamera" is
+/// drawn through, else the first active one in scene order.
+class Camera : public Component {
+  SKY_COMPONENT(Camera)
+ public:
+  static constexpr float kDefaultSize = 5;
+  /// Half the visible height in world units. Not positive or not finite: the default is used.
+  float orthographicSize = kDefaultSize;
+  /// The sky behind everything.
+  Color backgroundColor = Color::rgb255(0x7e, 0xc8, 0xf5);
+
+  /// orthographicSize made sane for drawing.
+  float usableSize() const;
+  /// "orthographicSize".
+  void describe(Describer& d) override;
+
+  /// The camera drawn through, or nullptr when the scene has none.
+  static Camera* main(const World& world);
+};
+
+/// A place for the camera to be: each frame the camera takes the position (x, y) and the size of
+/// the active virtual camera with the highest priority (the first in scene order on a tie).
+class VirtualCamera : public Component {
+  SKY_COMPONENT(VirtualCamera)
+ public:
+  /// The lens: half the visible height in world units.
+  float orthographicSize = Camera::kDefaultSize;
+  int priority = 10;
+  /// When set, the camera centres on where this object is drawn (its interpolated position),
+  /// so a followed body does not jitter against the view; else on the virtual camera itself.
+  ObjectRef follow;
+  /// Keeps the camera at x = lockedX whatever it follows (a level narrower than the view).
+  bool lockX = false;
+  float lockedX = 0;
+
+  /// "orthographicSize", "priority", "follow", "lockX", "lockedX".
+  void describe(Describer& d) override;
+};
+
+/// Where an object is drawn this frame (the render system's interpolation); nullopt: its transform.
+using DrawnPosition = std::function<std::optional<Vec3>(const GameObject&)>;
+
+/// Moves the main camera to the virtual camera that wins, if any; returns the main camera.
+/// The render system calls it at the end of every frame, drawn or not.
+Camera* followVirtualCameras(const World& world, const DrawnPosition& drawnAt = nullptr);
+
+}  // namespace sky

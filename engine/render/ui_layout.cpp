@@ -1,0 +1,63 @@
+#include "engine/render/ui_layout.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/slider.h"
+
+namespace sky {
+
+namespace {
+template <class T>
+T* enabledOn(const GameObject& o) {
+  T* c = o.get<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+// The first active canvas down each branch; a canvas inside a canvas is a plain group.
+void findCanvases(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (enabledOn<Canvas>(o)) {
+    out.push_back(&o);
+    return;
+  }
+  for (GameObject* c : o.children()) findCanvases(*c, out);
+}
+
+void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::vector<UiNode>& out) {
+  if (!o.activeSelf()) return;
+  UiRect rect = parent;
+  if (RectTransform* rt = enabledOn<RectTransform>(o)) {
+    rect = rt->compute(parent, scale);
+    rt->setLaidOut(rect);
+  }
+  if (Slider* s = enabledOn<Slider>(o)) s->apply();
+  float own = shift;
+  if (Button* b = enabledOn<Button>(o); b && b->pressed()) {
+    shift += Button::kPressDepth * scale;
+    if (!b->pressedSprite) own = shift;  // a pressed sprite shows the press itself; its label still sinks
+  }
+  out.push_back({&o, rect, own, scale});
+  for (GameObject* c : o.children()) visit(*c, rect, shift, scale, out);
+}
+}  // namespace
+
+void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out) {
+  out.clear();
+  std::vector<GameObject*> canvases;
+  for (GameObject* root : world.roots()) findCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
+    return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder;
+  });
+  const UiRect whole{{0, 0}, {float(screen.width), float(screen.height)}};
+  const float scale = Canvas::scaleFor(screen);
+  for (GameObject* canvas : canvases) {
+    if (RectTransform* rt = canvas->get<RectTransform>()) rt->setLaidOut(whole);
+    out.push_back({canvas, whole, 0, scale});
+    for (GameObject* c : canvas->children()) visit(*c, whole, 0, scale, out);
+  }
+}
+
+}  // namespace sky

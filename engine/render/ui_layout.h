@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/rect_transform.h"
+#include "engine/render/screen.h"
+
+namespace sky {
+
+class World;
+class GameObject;
+
+/// One interface object of the last layout, in draw order.
+struct UiNode {
+  GameObject* object = nullptr;
+  UiRect rect;           // laid out, screen pixels, origin bottom left (what touches hit)
+  float pressShift = 0;  // screen pixels it draws lower (under a held button)
+  float scale = 1;       // its canvas's screen pixels per reference pixel
+};
+
+/// Lays out every active canvas of the world on `screen` and lists their objects in draw order:
+/// canvases in scene order then by sort order, each canvas before its children, children in order.
+/// Inactive objects and their subtrees are left out. Sliders move their fill and knob first.
+void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out);
+
+}  // namespace sky

@@ -1,0 +1,211 @@
+#include "game/levelgen/proceudal_platforms.h"
+
+#include "engine/physics/collider.h"
+#include "game/common/keys.h"
+#include "game/common/tags.h"
+
+namespace sky {
+
+void proceudal_platforms::describe(Describer& d) {
+  d.field("prefab", prefab);
+  d.field("prefab_1", prefab_1);
+  d.field("prefab_3", prefab_3);
+  d.field("prefab_4", prefab_4);
+  d.field("prefab_7", prefab_7);
+  d.field("fireplat", fireplat);
+  d.field("enemy_0", enemy_0);
+  d.field("enemy_1", enemy_1);
+  d.field("enemy_2", enemy_2);
+  d.field("buff_0", buff_0);
+  d.field("buff_1", buff_1);
+  d.field("coin_", coin_);
+  d.field("invulnerable_", invulnerable_);
+  d.field("levelWidth", levelWidth);
+  d.field("minY", minY);
+  d.field("maxY", maxY);
+  d.field("spawnPos", spawnPos);
+  d.field("lastJumper", lastJumper);
+  d.field("lastSaw", lastSaw);
+  d.field("lastBuff", lastBuff);
+  d.field("lastEnemy", lastEnemy);
+  d.field("demo", demo);
+}
+
+void proceudal_platforms::validate(std::vector<std::string>& errors) const {
+  const std::pair<const char*, const Template*> fields[] = {
+      {"prefab", &prefab},   {"prefab_1", &prefab_1}, {"prefab_3", &prefab_3}, {"prefab_4", &prefab_4},
+      {"prefab_7", &prefab_7}, {"fireplat", &fireplat}, {"enemy_0", &enemy_0}, {"enemy_1", &enemy_1},
+      {"enemy_2", &enemy_2}, {"buff_0", &buff_0},     {"buff_1", &buff_1},     {"coin_", &coin_},
+      {"invulnerable_", &invulnerable_}};
+  for (auto& [name, tpl] : fields)
+    if (!*tpl) errors.push_back(gameObject().path() + ": proceudal_platforms." + name + " is not set");
+}
+
+void proceudal_platforms::onStart() {
+  for (int i = 0; i < kStartSteps; ++i) mainStep(true);
+  demo = engine().store().getFloat(keys::kPlayerScore, 0.0f) <= kRuleSetBAbove;
+}
+
+void proceudal_platforms::onTriggerEnter(Collider2D& other) {
+  GameObject& o = other.gameObject();
+  if (!o.compareTag(tags::kLeftWall) && !o.compareTag(tags::kWall)) return;
+  for (int i = 0; i < kWallSteps; ++i) mainStep(demo);
+}
+
+// The height draw comes before the x draw.
+void proceudal_platforms::mainStep(bool ruleSetA) {
+  spawnPos.y += engine().random().range(minY, maxY);
+  spawnPos.x = drawX();
+  if (ruleSetA) InstiantePlatform(spawnPos);
+  else InstiantePlatformSecond(spawnPos);
+}
+
+float proceudal_platforms::drawX() { return engine().random().range(-levelWidth, levelWidth); }
+
+void proceudal_platforms::place(const Template& tpl, Vec3 p) { engine().instantiate(tpl, p); }
+
+void proceudal_platforms::plain(Vec3 p) {
+  place(prefab, p);
+  coinChance(p);
+}
+
+void proceudal_platforms::coinChance(Vec3 p) {
+  if (engine().random().range(0, 4) == 1) place(coin_, {p.x, p.y + 0.4f, p.z});
+}
+
+// Rule set A.
+void proceudal_platforms::InstiantePlatform(Vec3 p) {
+  const float h = p.y;
+  switch (engine().random().range(0, 7)) {
+    case 0: plain(p); break;
+    case 1:
+      if (h > 60 && h - lastSaw > 30) {
+        lastSaw = h;
+        place(prefab_3, p);
+      } else {
+        plain(p);
+      }
+      break;
+    case 2:
+      if (h > 50) cluster(p);
+      else place(prefab, p);
+      coinChance(p);
+      break;
+    case 3: InstiantiateJumper(p); break;
+    case 4:
+      if (h >= 60 && h - lastEnemy >= 10) {
+        lastEnemy = h;
+        InstiantiateEnemy(p);
+      } else {
+        InstiantePlatform(p);
+        coinChance(p);
+      }
+      break;
+    case 5:
+      if (h > 60 && h - lastBuff > 55) {
+        lastBuff = h;
+        InstanceBuff(p);
+      } else {
+        plain(p);
+      }
+      break;
+    case 6:
+      place(fireplat, p);
+      coinChance(p);
+      break;
+  }
+}
+
+// Rule set B: the same shape with lower thresholds; its enemy fallback goes through rule set A.
+void proceudal_platforms::InstiantePlatformSecond(Vec3 p) {
+  const float h = p.y;
+  switch (engine().random().range(0, 7)) {
+    case 0: plain(p); break;
+    case 1:
+      if (h > 60 && h - lastSaw > 15) {
+        lastSaw = h;
+        place(prefab_3, p);
+      } else {
+        plain(p);
+      }
+      break;
+    case 2:
+      if (h > 30) cluster(p);
+      else place(prefab, p);
+      coinChance(p);
+      break;
+    case 3: InstiantiateJumper(p); break;
+    case 4:
+      if (h >= 45 && h - lastEnemy >= 10 && h - lastJumper >= 20) {
+        lastEnemy = h;
+        InstiantiateEnemy(p);
+      } else {
+        InstiantePlatform(p);
+        coinChance(p);
+      }
+      break;
+    case 5:
+      if (h > 45 && h - lastBuff > 55) {
+        lastBuff = h;
+        InstanceBuff(p);
+      } else {
+        plain(p);
+      }
+      break;
+    case 6:
+      if (h > 60) place(fireplat, p);
+      else place(prefab, p);
+      coinChance(p);
+      break;
+  }
+}
+
+// Three or four cluster platforms; the spawn front ends on the last. Here x is drawn before height.
+void proceudal_platforms::cluster(Vec3 p) {
+  place(prefab_4, p);
+  const float s = spawnPos.x;
+  bool side = true;
+  float sideX = 0;
+  if (s + 1.3f < levelWidth) sideX = s + 1.5f;
+  else if (s - 1.3f > -levelWidth) sideX = s - 1.5f;
+  else side = false;
+  if (side) {
+    spawnPos.x = sideX;
+    place(prefab_4, spawnPos);
+  }
+  spawnPos.x = drawX();
+  spawnPos.y += engine().random().range(0.8f, 1.9f);
+  place(prefab_4, spawnPos);
+  spawnPos.x = drawX();
+  spawnPos.y += engine().random().range(0.8f, 1.5f);
+  place(prefab_4, spawnPos);
+}
+
+void proceudal_platforms::InstiantiateJumper(Vec3 p) {
+  const float h = p.y;
+  place(prefab, p);
+  if (h - lastJumper > 30) {
+    place(prefab_7, {p.x, h + 0.25f, p.z});
+    lastJumper = h + 0.25f;
+  }
+}
+
+void proceudal_platforms::InstiantiateEnemy(Vec3 p) {
+  const float h = p.y;
+  const int e = engine().random().range(0, 4);
+  place(prefab_1, p);
+  if (e == 0) place(enemy_0, {p.x, h + 0.4f, p.z});
+  else if (e == 1 || e == 3) place(enemy_1, {p.x, h + 0.4f, p.z});
+  else place(enemy_2, {0, h + 0.4f + 0.2f, p.z});
+}
+
+void proceudal_platforms::InstanceBuff(Vec3 p) {
+  const float h = p.y;
+  const int b = engine().random().range(0, 4);
+  place(prefab, p);
+  if (b == 0) place(buff_0, {p.x, h + 0.4f, p.z});
+  else if (b == 1) place(buff_1, {p.x, h + 0.4f, p.z});
+  else if (b == 2) place(invulnerable_, {p.x, h + 0.4f, p.z});
+}
+
+}  // namespace sky

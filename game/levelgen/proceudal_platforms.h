@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/core/engine.h"
+
+namespace sky {
+
+/// Builds the level ahead of the climb: sixteen steps on start, ten more each time a side-wall
+/// segment enters its trigger area. Each step raises the spawn front by a random height, draws a new
+/// x, and places what the rule set picks there.
+class proceudal_platforms : public Behaviour {
+  SKY_COMPONENT(proceudal_platforms)
+ public:
+  // Templates, set on the scene.
+  Template prefab;    // plain platform; also under a spring and a power-up
+  Template prefab_1;  // the platform under an enemy
+  Template prefab_3;  // the saw
+  Template prefab_4;  // the cluster platform
+  Template prefab_7;  // the spring
+  Template fireplat;
+  Template enemy_0, enemy_1, enemy_2;
+  Template buff_0, buff_1;
+  Template coin_;
+  Template invulnerable_;
+  float levelWidth = 2.5f;
+  float minY = 0.5f;
+  float maxY = 1.5f;
+
+  void onStart() override;
+  void onTriggerEnter(Collider2D& other) override;
+  void describe(Describer& d) override;
+  void validate(std::vector<std::string>& errors) const override;
+
+  /// The place of the last platform placed (content uses it to keep the spawner's area near it).
+  Vec3 spawnFront() const { return spawnPos; }
+
+  static constexpr int kStartSteps = 16;
+  static constexpr int kWallSteps = 10;
+  static constexpr float kRuleSetBAbove = 60;
+
+ private:
+  friend struct SpawnerProbe;  // tests reach the rule sets and spacing heights
+  void mainStep(bool ruleSetA);
+  void InstiantePlatform(Vec3 p);
+  void InstiantePlatformSecond(Vec3 p);
+  void InstiantiateJumper(Vec3 p);
+  void InstiantiateEnemy(Vec3 p);
+  void InstanceBuff(Vec3 p);
+  void plain(Vec3 p);
+  void cluster(Vec3 p);
+  void coinChance(Vec3 p);
+  void place(const Template& tpl, Vec3 p);
+  float drawX();
+
+  Vec3 spawnPos{0, 0.5f, 0};
+  float lastJumper = 0;
+  float lastSaw = 0;
+  float lastBuff = 0;
+  float lastEnemy = 0;
+  bool demo = true;
+};
+
+}  // namespace sky

@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/render/animator.h"
+#include "game/run/player.h"
+
+namespace sky {
+
+/// A hazard's trigger area: the player dies when its hit area enters, unless invulnerable.
+class DeathZone : public Behaviour {
+  SKY_COMPONENT(DeathZone)
+ public:
+  Ref<Animator> m_Animator;
+  Ref<Player> player_controller;
+  ObjectRef player;
+  bool is_collision = false;
+  ObjectRef death_panel;
+  Ref<AudioSource> audio_dead;
+
+  void onStart() override;
+  void onTriggerEnter(Collider2D& other) override;
+  void describe(Describer& d) override;
+};
+
+/// The bottom zone: trails 6.5 below the camera, jumping there about once a second, and kills the
+/// player on entry, invulnerable or not.
+class PlayerDeath : public Behaviour {
+  SKY_COMPONENT(PlayerDeath)
+ public:
+  ObjectRef camera;
+  Ref<Animator> m_Animator;
+  Ref<Player> player_controller;
+  ObjectRef player;
+  bool is_collision = false;
+  ObjectRef death_panel;
+  Ref<AudioSource> audio_dead;
+  float counter = 0;
+
+  void onStart() override;
+  void onFrame() override;
+  void onTriggerEnter(Collider2D& other) override;
+  void describe(Describer& d) override;
+
+  static constexpr float kBelowCamera = 6.5f;
+};
+
+/// The recycling area: moves side-wall segments up to the next wall position and destroys every
+/// other placed object that enters it, except the player.
+class DeathPlatformZone : public Behaviour {
+  SKY_COMPONENT(DeathPlatformZone)
+ public:
+  ObjectRef next_wall;
+  ObjectRef next_left_wall;
+
+  void onTriggerEnter(Collider2D& other) override;
+  void describe(Describer& d) override;
+};
+
+/// Marks an object for the scene; it does nothing.
+class PlayerDeathCollider : public Behaviour {
+  SKY_COMPONENT(PlayerDeathCollider)
+};
+
+}  // namespace sky

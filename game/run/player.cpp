@@ -1,0 +1,138 @@
+#include "game/run/player.h"
+
+#include <algorithm>
+
+#include "engine/render/sprite_renderer.h"
+#include "game/common/keys.h"
+
+namespace sky {
+
+void Player::describe(Describer& d) {
+  d.field("final_lvl", final_lvl);
+  d.field("movement_speed", movement_speed);
+  d.field("rb", rb);
+  d.field("go_down_sprite", go_down_sprite);
+  d.field("go_up_sprite", go_up_sprite);
+  d.field("go_down_sprite_1", go_down_sprite_1);
+  d.field("go_up_sprite_1", go_up_sprite_1);
+  d.field("go_down_sprite_2", go_down_sprite_2);
+  d.field("go_up_sprite_2", go_up_sprite_2);
+  d.field("go_down_sprite_3", go_down_sprite_3);
+  d.field("go_up_sprite_3", go_up_sprite_3);
+  d.field("go_down_sprite_4", go_down_sprite_4);
+  d.field("go_up_sprite_4", go_up_sprite_4);
+  d.field("go_down_sprite_5", go_down_sprite_5);
+  d.field("go_up_sprite_5", go_up_sprite_5);
+  d.field("go_down_sprite_6", go_down_sprite_6);
+  d.field("go_up_sprite_6", go_up_sprite_6);
+  d.field("go_down_sprite_7", go_down_sprite_7);
+  d.field("go_up_sprite_7", go_up_sprite_7);
+  d.field("movement", movement);
+  d.field("borrocopter_is_active", borrocopter_is_active);
+  d.field("rocket_is_active", rocket_is_active);
+  d.field("head", head);
+  d.field("can_move", can_move);
+  d.field("deadth", deadth);
+  d.field("noDamage", noDamage);
+  d.field("sound_dead", sound_dead);
+  d.field("retry_butttom", retry_butttom);
+  d.field("menu_buttom", menu_buttom);
+  d.field("shop_buttom", shop_buttom);
+  d.field("annoucement_buttom", annoucement_buttom);
+  d.field("Score_1", Score_1);
+  d.field("Score_2", Score_2);
+  d.field("normal_annoucement", normal_annoucement);
+  d.field("character", character);
+  d.field("ghost", ghost);
+  d.field("particle_jump", particle_jump);
+  d.field("audio_dead", audio_dead);
+  d.field("partycles_dead", partycles_dead);
+  d.field("FinalGround", FinalGround);
+  d.field("final_panel", final_panel);
+  d.field("Button_Pause", Button_Pause);
+  d.field("activateGiro", activateGiro);
+  d.field("lastScore", lastScore);
+  d.field("sound", sound);
+  d.field("ads_", ads_);
+  d.field("replays", replays);
+  d.field("normal_ad", normal_ad);
+}
+
+void Player::onStart() {
+  rb = gameObject().get<Rigidbody2D>();
+  Store& store = engine().store();
+  activateGiro = store.getInt(keys::kInput, 0) == 1;
+  engine().input().setGyroEnabled(activateGiro);
+  pickSkin(store.getInt(keys::kPlayerSkin, 0));
+  noDamage = false;
+  lastScore = 0;
+  replays = store.getInt(keys::kReplays, 0);
+  normal_ad = store.getInt(keys::kNormalAd, 0);
+}
+
+// Index 0 takes pair 1 ... index 6 pair 7; anything else leaves both sprites empty.
+bool Player::pickSkin(int index) {
+  const std::pair<Sprite*, Sprite*> pairs[] = {
+      {&go_down_sprite_1, &go_up_sprite_1}, {&go_down_sprite_2, &go_up_sprite_2}, {&go_down_sprite_3, &go_up_sprite_3},
+      {&go_down_sprite_4, &go_up_sprite_4}, {&go_down_sprite_5, &go_up_sprite_5}, {&go_down_sprite_6, &go_up_sprite_6},
+      {&go_down_sprite_7, &go_up_sprite_7}};
+  if (index < 0 || index >= 7) return false;
+  go_down_sprite = *pairs[index].first;
+  go_up_sprite = *pairs[index].second;
+  return true;
+}
+
+void Player::onPhysicsStep() {
+  movement = 0;
+  steer();
+  if (can_move) face();
+  Rigidbody2D* body = rb.get();
+  if (!body) return;
+  const Vec2 v = body->velocity();
+  const float horizontal = can_move ? movement * deltaTime() : 0.0f;
+  showSprite(v.y);
+  const float vertical = verticalVelocity(v.y);
+  body->setVelocity({std::clamp(horizontal, -kMaxHorizontal, kMaxHorizontal), vertical});
+  const float y = gameObject().transform().position().y;
+  if (y >= lastScore) lastScore = y;
+  // A dead player's branch (score, counters, buttons) lands with the death sequence.
+}
+
+void Player::steer() {
+  const Input& input = engine().input();
+  if (input.gyroEnabled()) {
+    movement = input.acceleration().x * (movement_speed * 30);
+    return;
+  }
+  movement = input.getAxis("Horizontal") * movement_speed * 10;
+  if (input.touchCount() > 0 && input.getTouch(0).phase == TouchPhase::Moved)
+    movement = input.getTouch(0).deltaPosition.x * movement_speed;
+}
+
+// The quaternion's y component itself becomes 180 or 0; the transform normalises it.
+void Player::face() {
+  if (movement <= 0.5f && movement >= -0.5f) return;
+  Quat q = gameObject().transform().rotation();
+  q.y = movement > 0.5f ? 0.0f : 180.0f;
+  gameObject().transform().setRotation(q);
+}
+
+void Player::showSprite(float vy) {
+  SpriteRenderer* renderer = gameObject().get<SpriteRenderer>();
+  if (vy < 0) {
+    if (renderer) renderer->sprite = go_down_sprite;
+    if (ParticleSystem* p = particle_jump.get()) p->stop();
+  } else if (vy > 0) {
+    if (renderer) renderer->sprite = go_up_sprite;
+    if (ParticleSystem* p = particle_jump.get(); p && !p->isEmitting()) p->play();
+  }
+}
+
+float Player::verticalVelocity(float vy) const {
+  float v = vy < kFallCap ? kFallCap : vy;
+  if (borrocopter_is_active) v = 300 * deltaTime();
+  if (rocket_is_active) v = 700 * deltaTime();
+  return v;
+}
+
+}  // namespace sky

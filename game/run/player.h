@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
+
+namespace sky {
+
+class FinalLevel;
+class AD_rewarded_video;
+
+/// The player character: steering, facing, the fall cap, the power-up lifts, the rising and falling
+/// sprites, and the run's score (the greatest height reached).
+class Player : public Behaviour {
+  SKY_COMPONENT(Player)
+ public:
+  Ref<FinalLevel> final_lvl;
+  float movement_speed = 5;
+  Ref<Rigidbody2D> rb;
+  Sprite go_down_sprite;
+  Sprite go_up_sprite;
+  // Falling and rising sprites of skins 1..7, in pairs.
+  Sprite go_down_sprite_1, go_up_sprite_1, go_down_sprite_2, go_up_sprite_2, go_down_sprite_3, go_up_sprite_3,
+      go_down_sprite_4, go_up_sprite_4, go_down_sprite_5, go_up_sprite_5, go_down_sprite_6, go_up_sprite_6,
+      go_down_sprite_7, go_up_sprite_7;
+  float movement = 0;
+  bool borrocopter_is_active = false;
+  bool rocket_is_active = false;
+  ObjectRef head;
+  bool can_move = true;
+  bool deadth = false;
+  bool noDamage = false;
+  bool sound_dead = true;
+  ObjectRef retry_butttom, menu_buttom, shop_buttom;
+  ObjectRef annoucement_buttom;
+  ObjectRef Score_1, Score_2;
+  ObjectRef normal_annoucement;
+  ObjectRef character, ghost;
+  Ref<ParticleSystem> particle_jump;
+  Ref<AudioSource> audio_dead;
+  ObjectRef partycles_dead;
+  ObjectRef FinalGround;
+  ObjectRef final_panel;
+  ObjectRef Button_Pause;
+  bool activateGiro = false;
+  float lastScore = 0;
+  Ref<AudioSource> sound;
+  Ref<AD_rewarded_video> ads_;
+  int replays = 0;
+  int normal_ad = 0;
+
+  void onStart() override;
+  void onPhysicsStep() override;
+  void describe(Describer& d) override;
+
+  static constexpr float kFallCap = -12;
+  static constexpr float kMaxHorizontal = 30;
+
+ private:
+  void steer();
+  void face();
+  void showSprite(float vy);
+  float verticalVelocity(float vy) const;
+  bool pickSkin(int index);
+};
+
+}  // namespace sky

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/audio/audio_fixture.h"
+
+namespace sky::test {
+namespace {
+
+/// The real backend on SDL's dummy driver (or another named one), with the old setting put back.
+class DeviceAudio : public ::testing::Test {
+ protected:
+  void useDriver(const char* driver) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    hadDriver_ = old != nullptr;
+    if (old) oldDriver_ = old;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    engine.log().setEcho(false);
+  }
+  ~DeviceAudio() override {
+    if (hadDriver_)
+      setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+  AudioSystem& start() {
+    return engine.addSystem(std::make_unique<AudioSystem>(engine.log(), AudioConfig{soundDir(), true}));
+  }
+  AudioSource& speaker(const char* clip) {
+    auto& s = engine.world().create(clip).add<AudioSource>();
+    s.clip = clip;
+    return s;
+  }
+
+  Engine engine;
+
+ private:
+  bool hadDriver_ = false;
+  std::string oldDriver_;
+};
+
+TEST_F(DeviceAudio, DummyDriverOpensAndPlays) {
+  useDriver("dummy");
+  AudioSystem& audio = start();
+  ASSERT_FALSE(audio.silent()) << engine.log().pending().back().text;
+  EXPECT_EQ(audio.recorder(), nullptr);
+  EXPECT_EQ(logLinesWith(engine.log(), "dummy"), 1);
+
+  AudioSource& music = speaker("music");
+  music.play();
+  EXPECT_TRUE(music.isPlaying());
+  music.setVolume(0.3f);
+  music.pause();
+  EXPECT_TRUE(music.isPaused());
+  music.unPause();
+  EXPECT_TRUE(music.isPlaying());
+
+  AudioSource& coin = speaker("coin");
+  coin.playOneShot("coin");
+  coin.playOneShot("coin");
+  EXPECT_TRUE(coin.isPlaying());
+  for (int i = 0; i < 100; ++i) coin.playOneShot("click");  // past every channel: dropped, no crash
+  music.stop();
+  EXPECT_FALSE(music.isPlaying());
+}
+
+TEST_F(DeviceAudio, AnEffectEndsOnTheDevice) {
+  useDriver("dummy");
+  ASSERT_FALSE(start().silent());
+  AudioSource& jump = speaker("jump");
+  jump.play();
+  ASSERT_TRUE(jump.isPlaying());
+  // The dummy device consumes samples in real time; the clip lasts well under a second.
+  for (int waited = 0; jump.isPlaying() && waited < 3000; waited += 10) SDL_Delay(10);
+  EXPECT_FALSE(jump.isPlaying());
+}
+
+TEST_F(DeviceAudio, SuspendHoldsSoundsAndKeepsTheGamesPauses) {
+  useDriver("dummy");
+  AudioSystem& audio = start();
+  ASSERT_FALSE(audio.silent());
+  AudioSource& music = speaker("music");
+  AudioSource& paused = speaker("spring");
+  music.play();
+  paused.clip = "music";
+  paused.play();
+  paused.pause();
+
+  audio.setSuspended(true);
+  EXPECT_TRUE(music.isPlaying());  // held for the app, not paused by the game
+  paused.unPause();                // resumed while in the background: waits for the app
+  audio.setSuspended(false);
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_TRUE(paused.isPlaying());
+}
+
+TEST_F(DeviceAudio, OnlyOneSystemHoldsTheDevice) {
+  useDriver("dummy");
+  AudioSystem& first = start();
+  ASSERT_FALSE(first.silent());
+  Engine other;
+  other.log().setEcho(false);
+  auto& second = other.addSystem(std::make_unique<AudioSystem>(other.log(), AudioConfig{soundDir(), true}));
+  EXPECT_TRUE(second.silent());
+  EXPECT_EQ(logLinesWith(other.log(), "runs silent"), 1);
+}
+
+TEST_F(DeviceAudio, AnImpossibleDriverFallsBackToSilenceWithOneLine) {
+  useDriver("nosuchdriver");
+  AudioSystem& audio = start();
+  EXPECT_TRUE(audio.silent());
+  ASSERT_EQ(engine.log().pending().size(), 1u);
+  EXPECT_EQ(engine.log().pending()[0].level, LogLevel::Warning);
+  EXPECT_NE(engine.log().pending()[0].text.find("no sound device"), std::string::npos);
+
+  AudioSource& jump = speaker("jump");
+  jump.play();  // the game goes on, recorded
+  EXPECT_TRUE(jump.isPlaying());
+  EXPECT_EQ(audio.recorder()->voicesInFlight(), 1);
+}
+
+TEST_F(DeviceAudio, ReopensAfterTheFirstSystemIsGone) {
+  useDriver("dummy");
+  {
+    Engine first;
+    first.log().setEcho(false);
+    auto& a = first.addSystem(std::make_unique<AudioSystem>(first.log(), AudioConfig{soundDir(), true}));
+    ASSERT_FALSE(a.silent());
+  }
+  EXPECT_FALSE(start().silent());
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,206 @@
+#include <optional>
+#include <tuple>
+
+#include "tests/physics/physics_fixture.h"
+
+namespace sky::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// What carries a collider: nothing (a static body of its own) or a Rigidbody2D of some type.
+enum class Carrier { Collider, Static, Kinematic, Dynamic };
+
+std::optional<BodyType> bodyTypeOf(Carrier carrier) {
+  switch (carrier) {
+    case Carrier::Static:
+      return BodyType::Static;
+    case Carrier::Kinematic:
+      return BodyType::Kinematic;
+    case Carrier::Dynamic:
+      return BodyType::Dynamic;
+    case Carrier::Collider:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool hasVelocity(Carrier carrier) { return carrier == Carrier::Kinematic || carrier == Carrier::Dynamic; }
+
+// ---- every pair with a trigger reports one entry to both sides ----
+
+struct PairCase {
+  const char* name;
+  Carrier mover;
+  bool moverTrigger;
+  Carrier target;
+  bool targetTrigger;
+  size_t entries;
+};
+
+class TriggerPair : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerPair, OneEntryOnEachSide) {
+  const PairCase& c = GetParam();
+  GameObject& target = box("Target", {0, 0}, {2, 1}, bodyTypeOf(c.target));
+  collider(target).setTrigger(c.targetTrigger);
+  GameObject& mover = box("Mover", {0, 3}, {0.5f, 0.5f}, bodyTypeOf(c.mover));
+  collider(mover).setTrigger(c.moverTrigger);
+  for (GameObject* o : {&target, &mover})
+    if (Rigidbody2D* rb = o->get<Rigidbody2D>()) rb->setGravityScale(0);
+  // From y = 3 to y = -3, across the target once: by velocity when it has one, else moved by code.
+  if (hasVelocity(c.mover)) {
+    body(mover).setVelocity({0, -3});
+  } else {
+    mover.add<StepHook>([&] { mover.transform().setPosition({0, at(mover).y - 0.06f, 0}); });
+  }
+  Recorder& onTarget = recorder(target);
+  Recorder& onMover = recorder(mover);
+
+  steps(100);
+
+  EXPECT_LT(at(mover).y, -2.5f);  // nothing stopped it
+  EXPECT_EQ(onTarget.entries, c.entries ? Names{"Mover"} : Names{});
+  EXPECT_EQ(onMover.entries, c.entries ? Names{"Target"} : Names{});
+  EXPECT_TRUE(onTarget.contacts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerPair,
+    ::testing::Values(
+        PairCase{"DynamicIntoArea", Carrier::Dynamic, false, Carrier::Collider, true, 1},
+        PairCase{"DynamicTriggerThroughPlatform", Carrier::Dynamic, true, Carrier::Collider, false, 1},
+        PairCase{"DynamicTriggerIntoDynamicTrigger", Carrier::Dynamic, true, Carrier::Dynamic, true, 1},
+        PairCase{"KinematicIntoArea", Carrier::Kinematic, false, Carrier::Collider, true, 1},
+        PairCase{"KinematicTriggerOverStaticBody", Carrier::Kinematic, true, Carrier::Static, false, 1},
+        PairCase{"KinematicTriggerOverKinematic", Carrier::Kinematic, true, Carrier::Kinematic, false, 1},
+        PairCase{"MovedAreaOverPlatform", Carrier::Collider, true, Carrier::Collider, false, 1},
+        PairCase{"MovedPlatformIntoArea", Carrier::Collider, false, Carrier::Collider, true, 1},
+        PairCase{"MovedStaticBodyAreaOverArea", Carrier::Static, true, Carrier::Collider, true, 1},
+        PairCase{"MovedSolidOverSolidIsNoEntry", Carrier::Collider, false, Carrier::Collider, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- areas moved by code ----
+
+using MovedArea = PhysicsTest;
+
+TEST_F(MovedArea, MovingAwayAndBackIsASecondEntry) {
+  GameObject& area = trigger("Area", {10, 0}, {1, 1});
+  GameObject& platform = box("Platform", {0, 0}, {2, 0.5f});
+  Recorder& onArea = recorder(area);
+  Recorder& onPlatform = recorder(platform);
+  steps(2);
+  EXPECT_TRUE(onArea.entries.empty());
+
+  area.transform().setPosition({0.5f, 0, 0});
+  steps(1);
+  EXPECT_EQ(onArea.entries, Names{"Platform"});
+  EXPECT_EQ(onPlatform.entries, Names{"Area"});
+
+  steps(10);  // staying inside is no new entry
+  area.transform().setPosition({0.8f, 0.1f, 0});
+  steps(1);
+  EXPECT_EQ(onArea.entries.size(), 1u);
+
+  area.transform().setPosition({10, 0, 0});
+  steps(1);
+  area.transform().setPosition({0, 0, 0});
+  steps(1);
+  EXPECT_EQ(onArea.entries, (Names{"Platform", "Platform"}));
+  EXPECT_EQ(onPlatform.entries, (Names{"Area", "Area"}));
+}
+
+TEST_F(MovedArea, MovingTheParentCarriesAChildArea) {
+  GameObject& spawner = engine.world().create("Spawner");
+  spawner.transform().setPosition({0, 10, 0});
+  GameObject& area = engine.world().create("Area", &spawner);
+  area.transform().setLocalPosition({0, -1, 0});
+  area.add<BoxCollider2D>(Vec2{1, 1}).setTrigger(true);
+  GameObject& platform = box("Platform", {0, 0}, {2, 0.5f});
+  Recorder& onPlatform = recorder(platform);
+  steps(2);
+  EXPECT_TRUE(onPlatform.entries.empty());
+
+  spawner.transform().setPosition({0, 1, 0});  // the area now sits at y = 0
+  steps(1);
+  EXPECT_EQ(onPlatform.entries, Names{"Area"});
+}
+
+// ---- switching a collider off and on ----
+
+enum class Path { SensorContact, OverlapTest };
+enum class Toggle { Component, Object, WithinOneStep };
+
+class SwitchedOff : public PhysicsTest, public ::testing::WithParamInterface<std::tuple<Path, Toggle>> {
+ protected:
+  void setOn(GameObject& o, bool on, Toggle how) {
+    if (how == Toggle::Object)
+      o.setActive(on);
+    else
+      collider(o).setEnabled(on);
+  }
+};
+
+TEST_P(SwitchedOff, EnabledAgainInsideIsANewEntry) {
+  const auto [path, toggle] = GetParam();
+  GameObject& area = trigger("Area", {0, 0}, {2, 2});
+  // A visitor at rest inside the area: a dynamic body (Box2D's sensor contact) or a static collider.
+  GameObject& visitor = box("Visitor", {0.2f, 0}, {0.5f, 0.5f},
+                            path == Path::SensorContact ? std::optional(BodyType::Dynamic) : std::nullopt);
+  if (path == Path::SensorContact) body(visitor).setGravityScale(0);
+  Recorder& onArea = recorder(area);
+  Recorder& onVisitor = recorder(visitor);
+  steps(2);
+  ASSERT_EQ(onArea.entries, Names{"Visitor"});
+
+  setOn(visitor, false, toggle);
+  if (toggle != Toggle::WithinOneStep) {
+    steps(3);
+    EXPECT_EQ(onArea.entries.size(), 1u);
+  }
+  setOn(visitor, true, toggle);
+  steps(3);
+
+  EXPECT_EQ(onArea.entries, (Names{"Visitor", "Visitor"}));
+  EXPECT_EQ(onVisitor.entries, (Names{"Area", "Area"}));
+}
+
+std::string switchedOffName(const ::testing::TestParamInfo<std::tuple<Path, Toggle>>& info) {
+  const char* how[] = {"Component", "Object", "WithinOneStep"};
+  const Path path = std::get<0>(info.param);
+  return std::string(path == Path::SensorContact ? "Sensor_" : "Overlap_") +
+         how[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SwitchedOff,
+                         ::testing::Combine(::testing::Values(Path::SensorContact, Path::OverlapTest),
+                                            ::testing::Values(Toggle::Component, Toggle::Object,
+                                                              Toggle::WithinOneStep)),
+                         switchedOffName);
+
+using Disabled = PhysicsTest;
+
+TEST_F(Disabled, TouchesAndTriggersNothing) {
+  GameObject& area = trigger("Area", {0, 2}, {2, 1});
+  GameObject& platform = box("Platform", {0, 0}, {4, 0.5f});
+  GameObject& movedArea = trigger("MovedArea", {10, 0}, {1, 1});
+  GameObject& ghost = box("Ghost", {0, 4}, {0.5f, 0.5f}, BodyType::Dynamic);
+  collider(ghost).setEnabled(false);
+  collider(movedArea).setEnabled(false);
+  Recorder& onArea = recorder(area);
+  Recorder& onPlatform = recorder(platform);
+  Recorder& onGhost = recorder(ghost);
+
+  movedArea.transform().setPosition({0, 0, 0});
+  steps(100);
+
+  EXPECT_LT(at(ghost).y, -5);  // fell through the platform
+  EXPECT_TRUE(onArea.entries.empty());
+  EXPECT_TRUE(onPlatform.entries.empty());
+  EXPECT_TRUE(onPlatform.contacts.empty());
+  EXPECT_TRUE(onGhost.entries.empty());
+  EXPECT_TRUE(onGhost.contacts.empty());
+}
+
+}  // namespace
+}  // namespace sky::test
