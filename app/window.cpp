@@ -220,9 +220,9 @@ void WindowLoop::handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
       setSuspended(false);
       break;
-    case SDL_WINDOWEVENT:
+    case SDL_WINDOWEVENT:  // the game has one window
       handleWindow(e.window);
-      break;  // the game has one window
+      break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
       break;
@@ -294,7 +294,8 @@ void WindowLoop::pace(uint64_t frameStart) {
   const int fps = vsync_ ? kVsyncSafetyCap : std::max(QualitySettings::current().frameCap, 1);
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / uint64_t(fps);
-  deadline_ = std::max(deadline_ + period, frameStart);  // a slow frame does not earn a burst later
+  // Keep the cadence; a frame that started a whole period late sets a new one instead of a burst.
+  deadline_ = frameStart > deadline_ + period ? frameStart + period : deadline_ + period;
   const uint64_t now = SDL_GetPerformanceCounter();
   if (now + frequency / 1000 < deadline_) SDL_Delay(Uint32((deadline_ - now) * 1000 / frequency));
 }

@@ -150,11 +150,11 @@ Template enemyTemplate(int kind) {
     walker.setTag(tags::kAnimalEnemy);
     walker.add<Rigidbody2D>(BodyType::Kinematic);
     addSprite(e, walker, base + "_0", tuning::kOrderEnemy);
-    addBox(walker, {0.5f, 0.4f}, Box::Solid);
+    addBox(walker, {0.5f, 0.4f}, Box::OneWay);  // lands a stomp from above; lets the sides reach the harm
     walker.add<Animator>(enemyController(e, base));
     GameObject& harm = makeObject(e, "Harm", &walker);
     harm.setTag("Hazard");
-    addBox(harm, {0.56f, 0.3f}, Box::Trigger, {0, -0.05f});
+    addBox(harm, {0.56f, 0.34f}, Box::Trigger, {0, -0.04f});
     harm.add<DeathZone>();
     for (float x : {-0.55f, 0.55f}) {
       GameObject& marker = makeObject(e, x < 0 ? "LeftMarker" : "RightMarker", &root, {x, 0, 0});

@@ -102,14 +102,17 @@ void buildWalls(Engine& e, bool left) {
   }
 }
 
-// The camera rig: CameraScript keeps the virtual camera on the player; the camera takes its height.
-// The recycling area and the next-wall markers ride below and above the view.
+// The camera rig: CameraScript keeps the virtual camera on the player; the camera takes the
+// player's drawn height, stays centred on the band and never comes back down, so falling out of
+// the view is falling into the bottom zone. The recycling area and the next-wall markers ride on
+// the camera, below and above the view.
 GameObject& buildCamera(Engine& e, GameObject& player) {
   GameObject& vcam = makeObject(e, "CM vcam", nullptr, {0, 0, -10});
   auto& lens = vcam.add<VirtualCamera>();
   lens.orthographicSize = tuning::kViewHalfHeight;
   lens.follow = ObjectRef(player);
   lens.lockX = true;
+  lens.onlyUp = true;
   vcam.add<CameraScript>().player = ObjectRef(player);
 
   GameObject& cam = makeObject(e, "Main Camera", nullptr, {0, 0, -10});
@@ -126,7 +129,14 @@ GameObject& buildCamera(Engine& e, GameObject& player) {
   GameObject& nextRight = makeObject(e, "NextWall", &cam, {tuning::kWallX, tuning::kNextWallAboveCamera, 10});
   zone.next_left_wall = ObjectRef(nextLeft);
   zone.next_wall = ObjectRef(nextRight);
-  return vcam;
+  return cam;
+}
+
+// The bottom zone trails the camera, jumping there once a second.
+void buildBottomZone(Engine& e, GameObject& camera) {
+  GameObject& bottom = makeObject(e, "BottomZone", nullptr, {0, -PlayerDeath::kBelowCamera, 0});
+  addBox(bottom, {16, 1}, Box::Trigger);
+  bottom.add<PlayerDeath>().camera = ObjectRef(camera);
 }
 
 void buildSpawner(Engine& e) {
@@ -165,7 +175,7 @@ void buildSounds(Engine& e) {
 
 void buildRunScene(Engine& e) {
   GameObject& player = buildPlayer(e);
-  GameObject& vcam = buildCamera(e, player);
+  GameObject& camera = buildCamera(e, player);
   // A wide first platform under the start.
   GameObject& ground = makeObject(e, "StartPlatform", nullptr, {0, 0, 0});
   ground.setTag("Platform");
@@ -176,9 +186,7 @@ void buildRunScene(Engine& e) {
   buildWalls(e, false);
   buildSpawner(e);
 
-  GameObject& bottom = makeObject(e, "BottomZone", nullptr, {0, -PlayerDeath::kBelowCamera, 0});
-  addBox(bottom, {16, 1}, Box::Trigger);
-  bottom.add<PlayerDeath>().camera = ObjectRef(vcam);
+  buildBottomZone(e, camera);
   buildSounds(e);
 }
 

@@ -14,14 +14,16 @@ inline constexpr float kPlayerMovementSpeed = 20.0f;
 inline constexpr float kViewHalfHeight = 6.22f;
 inline constexpr float kWallX = 3.35f;
 inline constexpr float kWallSegmentHeight = 4.0f;
-inline constexpr int kWallSegmentsPerSide = 6;
-inline constexpr float kWallColumnBottom = -6.0f;
-// Relative to the camera: the recycling area below the view, the next-wall markers above it.
-inline constexpr float kRecycleBelowCamera = -10.0f;
+// Relative to the camera: the recycling area below the view, the next-wall markers above it. The
+// recycling area stays below the bottom zone even when a rocket outruns the zone's once-a-second
+// jumps (14 units/s); the column (9 × 4) spans from one to the other, so no gap ever shows.
+inline constexpr float kRecycleBelowCamera = -22.0f;
 inline constexpr float kNextWallAboveCamera = 14.0f;
+inline constexpr int kWallSegmentsPerSide = 9;
+inline constexpr float kWallColumnBottom = -22.0f;
 // The spawner's area trails the spawn front by this much; it meets the wall column only while the
 // front is less than about two screens above the camera.
-inline constexpr float kSpawnerBelowFront = 6.0f;
+inline constexpr float kSpawnerBelowFront = 9.0f;
 
 // Sizes (world units).
 inline constexpr float kPlatformWidth = 1.2f, kPlatformHeight = 0.25f;

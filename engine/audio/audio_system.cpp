@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer_audio.h"
@@ -33,9 +34,44 @@ bool readSmallFile(const std::filesystem::path& path, std::string& out) {
 AudioSystem::AudioSystem(Log& log, AudioConfig config) : log_(log), config_(std::move(config)) {
   openBackend(config_.useDevice);
   loadPresets();
+  startLoading();
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() { ready(); }
+
+void AudioSystem::startLoading() {
+  auto work = [backend = backend_.get(), clips = std::move(toLoad_)] {
+    std::vector<std::string> failed;
+    for (auto& [clip, preset] : clips)
+      if (!backend->load(clip, preset)) failed.push_back(clip.name);
+    return failed;
+  };
+  toLoad_.clear();
+  // Synthesis takes a few tens of milliseconds: on a device it overlaps the window's start-up.
+  if (backend_->real()) {
+    try {
+      loading_ = std::async(std::launch::async, work);
+      return;
+    } catch (const std::system_error&) {  // no thread to spare: load here
+    }
+  }
+  std::promise<std::vector<std::string>> done;
+  done.set_value(work());
+  loading_ = done.get_future();
+}
+
+void AudioSystem::ready() {
+  if (!loading_.valid()) return;
+  for (const std::string& name : loading_.get()) {
+    log_.warning("sound: clip '" + name + "' could not be prepared; it is silent");
+    clips_[name].id = -1;
+  }
+}
+
+AudioBackend& AudioSystem::backend() {
+  ready();
+  return *backend_;
+}
 
 void AudioSystem::openBackend(bool useDevice) {
   if (!useDevice) {
@@ -87,10 +123,7 @@ void AudioSystem::addClip(const std::string& name, const std::string& text) {
     clip.seconds = presetSeconds(preset);
     clip.music = preset.isMusic();
     clip.id = nextClipId_++;
-    if (!backend_->load(clip, preset)) {
-      log_.warning("sound: clip '" + name + "' could not be prepared; it is silent");
-      clip.id = -1;
-    }
+    toLoad_.emplace_back(clip, std::move(preset));
   }
   clips_[name] = std::move(clip);
 }
@@ -104,6 +137,7 @@ NullAudioBackend* AudioSystem::recorder() {
 }
 
 const AudioClip& AudioSystem::clip(std::string_view name) {
+  ready();
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   log_.warning("sound: no clip '" + std::string(name) + "' (no " + std::string(name) +
@@ -112,7 +146,8 @@ const AudioClip& AudioSystem::clip(std::string_view name) {
   return clips_.emplace(std::string(name), std::move(silentClip)).first->second;
 }
 
-std::vector<std::string> AudioSystem::clipNames() const {
+std::vector<std::string> AudioSystem::clipNames() {
+  ready();
   std::vector<std::string> names;
   for (auto& [name, c] : clips_)
     if (c.id >= 0) names.push_back(name);
@@ -122,10 +157,10 @@ std::vector<std::string> AudioSystem::clipNames() const {
 
 void AudioSystem::playEffect(std::string_view name, float volume) {
   const AudioClip& c = clip(name);
-  backend_->start(c, std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f), c.music);
+  backend().start(c, std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f), c.music);
 }
 
-void AudioSystem::setSuspended(bool on) { backend_->suspend(on); }
+void AudioSystem::setSuspended(bool on) { backend().suspend(on); }
 
 void AudioSystem::queueAutoPlay(AudioSource& source) { autoPlay_.push_back(Ref<AudioSource>(source)); }
 
@@ -137,7 +172,7 @@ void AudioSystem::runAutoPlays() {
 }
 
 void AudioSystem::beginFrame(Engine& engine) {
-  backend_->advance(engine.time().realTime);
+  backend().advance(engine.time().realTime);
   runAutoPlays();
 }
 

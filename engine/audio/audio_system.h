@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/null_audio.h"
+#include "engine/audio/synth.h"
 #include "engine/core/handle.h"
 #include "engine/core/system.h"
 
@@ -29,8 +31,10 @@ struct AudioConfig {
 /// backend and says so once on the log. Audio sources find it through their engine.
 class AudioSystem : public System {
  public:
-  /// Opens the device (when asked) and prepares every preset of the sound folder. A preset that
-  /// does not parse gives one warning and a silent clip. `log` must outlive the system.
+  /// Opens the device (when asked) and reads every preset of the sound folder; on a device the
+  /// samples are synthesised on a worker thread, while the window opens, and the first use of a
+  /// clip waits for them. A preset that does not parse gives one warning and a silent clip.
+  /// `log` must outlive the system.
   AudioSystem(Log& log, AudioConfig config);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
@@ -38,7 +42,8 @@ class AudioSystem : public System {
 
   /// True when nothing reaches a speaker (headless, or no device).
   bool silent() const { return !backend_->real(); }
-  AudioBackend& backend() { return *backend_; }
+  /// The backend, once every clip is ready.
+  AudioBackend& backend();
   /// The null backend's record of requests; nullptr when a real device plays.
   const NullAudioBackend* recorder() const;
   NullAudioBackend* recorder();
@@ -46,7 +51,7 @@ class AudioSystem : public System {
   /// The clip of that name. An unknown name gives one warning (the first time) and a silent clip.
   const AudioClip& clip(std::string_view name);
   /// Names of the clips that have samples, sorted.
-  std::vector<std::string> clipNames() const;
+  std::vector<std::string> clipNames();
 
   /// Plays a clip on the shared effects channel, for objects that carry no audio source.
   /// Overlaps whatever else plays; nothing to pause or stop later.
@@ -70,6 +75,8 @@ class AudioSystem : public System {
   void openBackend(bool useDevice);
   void loadPresets();
   void addClip(const std::string& name, const std::string& text);
+  void startLoading();
+  void ready();
   void runAutoPlays();
 
   Log& log_;
@@ -77,6 +84,8 @@ class AudioSystem : public System {
   std::unique_ptr<AudioBackend> backend_;
   std::unordered_map<std::string, AudioClip, NameHash, std::equal_to<>> clips_;
   std::vector<Ref<AudioSource>> autoPlay_;
+  std::vector<std::pair<AudioClip, SoundPreset>> toLoad_;
+  std::future<std::vector<std::string>> loading_;  // names of the clips that failed
   int nextClipId_ = 0;
 };
 

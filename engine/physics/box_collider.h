@@ -8,6 +8,7 @@ class BoxCollider2D : public Collider2D {
   SKY_COMPONENT(BoxCollider2D)
 
  public:
+  /// A 1 x 1 box.
   BoxCollider2D() = default;
   explicit BoxCollider2D(Vec2 size) { setSize(size); }
 

@@ -18,7 +18,7 @@ struct LocalBox {
   Vec2 halfSize{0.5f, 0.5f};
 };
 
-/// A box as Box2D holds it: in the frame of the body it joined.
+/// A box as Box2D holds it: in the frame of the body it joined (kept by the physics service).
 struct BodyBox {
   Vec2 center;
   Vec2 halfSize;
@@ -41,6 +41,7 @@ class Collider2D : public Component {
   /// A one-way collider lets bodies through from below and from the sides, and stops only those
   /// that come down onto its top.
   bool oneWay() const { return oneWay_; }
+  /// Takes effect for contacts that begin from now on.
   void setOneWay(bool oneWay);
 
   /// Centre of the shape in the object's space (before scale).
@@ -48,7 +49,7 @@ class Collider2D : public Component {
   /// Non-finite values are ignored.
   void setOffset(Vec2 offset);
 
-  /// Coulomb friction against other solid colliders (Box2D mixes two as the square root of the product).
+  /// Friction against other solid colliders, 0.4 by default (two mix as the root of their product).
   float friction() const { return friction_; }
   /// Clamped to >= 0; non-finite values are ignored.
   void setFriction(float friction);
@@ -56,8 +57,11 @@ class Collider2D : public Component {
   /// The Rigidbody2D this collider joined, or nullptr when it has a static body of its own.
   Rigidbody2D* attachedRigidbody() const { return attached_; }
 
+  /// Joins the physics service of the engine, when it has one.
   void onAttached() override;
+  /// Switched on or off with its object or its enabled flag.
   void onActiveChanged() override;
+  /// Leaves the world, and every overlap it was in.
   void onDetached() override;
 
  protected:

@@ -1,8 +1,8 @@
 #include "engine/physics/contact_listener.h"
 
+#include <algorithm>
 #include <limits>
-
-#include "engine/physics/physics_world.h"
+#include <utility>
 
 namespace sky {
 
@@ -58,38 +58,19 @@ Vec2 vec(b2Vec2 v) { return {v.x, v.y}; }
 
 }  // namespace
 
+bool ContactListener::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  return !a->IsSensor() && !b->IsSensor() && b2ContactFilter::ShouldCollide(a, b);
+}
+
 void ContactListener::BeginContact(b2Contact* contact) {
-  const b2Fixture* fa = contact->GetFixtureA();
-  const b2Fixture* fb = contact->GetFixtureB();
-  Collider2D* a = colliderOf(fa);
-  Collider2D* b = colliderOf(fb);
-  if (!a || !b) return;
-  if (fa->IsSensor() || fb->IsSensor()) {
-    if (pairs_.enter(PhysicsWorld::idOf(*a), PhysicsWorld::idOf(*b), TriggerPairs::kSensor)) {
-      PhysicsEvent event;
-      event.trigger = true;
-      event.a = a;
-      event.b = b;
-      events_.push_back(event);
-    }
-    return;
-  }
+  if (!colliderOf(contact->GetFixtureA()) || !colliderOf(contact->GetFixtureB())) return;
   SolidState state;
   OneWayMeeting meeting;
   if (oneWayMeeting(contact, meeting)) state.passing = meeting.verticalSpeed > 0 || meeting.feetBelowTop;
   solid_[contact] = state;
 }
 
-void ContactListener::EndContact(b2Contact* contact) {
-  solid_.erase(contact);
-  const b2Fixture* fa = contact->GetFixtureA();
-  const b2Fixture* fb = contact->GetFixtureB();
-  if (!fa->IsSensor() && !fb->IsSensor()) return;
-  Collider2D* a = colliderOf(fa);
-  Collider2D* b = colliderOf(fb);
-  // A collider being taken down has already left all its pairs.
-  if (a && b) pairs_.leave(PhysicsWorld::idOf(*a), PhysicsWorld::idOf(*b), TriggerPairs::kSensor);
-}
+void ContactListener::EndContact(b2Contact* contact) { solid_.erase(contact); }
 
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
   Collider2D* a = colliderOf(contact->GetFixtureA());

@@ -5,24 +5,27 @@
 #include <unordered_map>
 
 #include "engine/physics/events.h"
-#include "engine/physics/trigger_pairs.h"
 
 namespace sky {
 
-/// Buffers trigger entries and contacts during the Box2D step and decides one-way passes.
+/// Buffers contacts during the Box2D step and decides one-way passes. Triggers are not its business:
+/// the engine's own overlap test reports them all (Box2D sees no pair of two non-dynamic bodies, and
+/// one source keeps each entry single when a body changes type), so the filter keeps Box2D from
+/// making sensor contacts at all.
 ///
 /// A solid contact is reported from the first PreSolve that leaves it enabled (BeginContact also
 /// fires for contacts that PreSolve disables, so it is no landing). Against a one-way collider the
 /// contact is decided when it begins: a body rising, or with its feet below the top, passes, and the
 /// contact stays disabled in every PreSolve until it ends, unless the body comes above the top and
 /// moves down while still touching, which turns the pass into a landing.
-class ContactListener : public b2ContactListener {
+class ContactListener : public b2ContactListener, public b2ContactFilter {
  public:
   /// Feet this far below the top still count as above it (contact skin and solver slop).
   static constexpr float kOneWayTolerance = 0.05f;
 
-  ContactListener(EventQueue& events, TriggerPairs& pairs) : events_(events), pairs_(pairs) {}
+  explicit ContactListener(EventQueue& events) : events_(events) {}
 
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
@@ -37,7 +40,6 @@ class ContactListener : public b2ContactListener {
   };
 
   EventQueue& events_;
-  TriggerPairs& pairs_;
   std::unordered_map<const b2Contact*, SolidState> solid_;
 };
 

@@ -14,15 +14,17 @@ class PhysicsWorld;
 
 /// The 2D physics service: one Box2D world per scene (gravity (0, -9.81), 8 velocity and 3 position
 /// iterations, no sleeping). Each physics step it moves bodies whose objects were moved by code,
-/// steps Box2D, writes the bodies' positions back to their objects, then hands the trigger entries
-/// and contacts gathered during the step to the behaviours of both objects (never from inside a
-/// Box2D callback). Add it with `engine.addSystem(std::make_unique<Physics2D>())`.
+/// steps Box2D, writes the bodies' positions back to their objects, tests every trigger against what
+/// it overlaps now, then hands the contacts gathered during the step and the new trigger entries to
+/// the behaviours of both objects (never from inside a Box2D callback).
+/// Add it with `engine.addSystem(std::make_unique<Physics2D>())`.
 class Physics2D : public System {
  public:
   static constexpr float kGravity = -9.81f;
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
 
+  /// An empty world; components attached before the service was added join at the first step.
   Physics2D();
   ~Physics2D() override;
 

@@ -103,13 +103,13 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::overlapTriggers() {
-  // Box2D makes no contacts between two bodies that are not dynamic: test triggers on such bodies
-  // against every other collider that is not dynamic either.
+  // Every trigger against whatever it overlaps now, after the step. Box2D makes no contacts
+  // between two bodies that are not dynamic, so its sensor contacts cannot serve.
   ++sweep_;
   FixtureCollector collector(found_);
   for (Collider2D* c : triggers_) {
     const b2Body* body = c->fixture_->GetBody();
-    if (body->GetType() == b2_dynamicBody || !body->IsEnabled()) continue;
+    if (!body->IsEnabled()) continue;
     const b2Shape* shape = c->fixture_->GetShape();
     b2AABB bounds;
     shape->ComputeAABB(&bounds, body->GetTransform(), 0);
@@ -117,7 +117,7 @@ void PhysicsWorld::overlapTriggers() {
     world_->QueryAABB(&collector, bounds);
     for (b2Fixture* f : found_) {
       const b2Body* otherBody = f->GetBody();
-      if (otherBody == body || otherBody->GetType() == b2_dynamicBody) continue;
+      if (otherBody == body) continue;
       Collider2D* other = colliderOf(f);
       if (!other) continue;
       if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform()))

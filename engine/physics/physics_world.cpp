@@ -46,6 +46,7 @@ void PhysicsWorld::createWorld() {
   world_->SetAllowSleeping(false);  // a sleeping body misses sensor overlaps
   world_->SetContinuousPhysics(true);
   world_->SetContactListener(&listener_);
+  world_->SetContactFilter(&listener_);
 }
 
 // ---- bodies ----

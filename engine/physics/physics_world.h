@@ -48,8 +48,6 @@ class PhysicsWorld {
   int bodyCount() const { return world_->GetBodyCount(); }
   bool locked() const { return world_->IsLocked(); }
 
-  static uint32_t idOf(const Collider2D& collider) { return collider.id_; }
-
  private:
   void createWorld();
   void createBody(Rigidbody2D& rb);
@@ -76,7 +74,7 @@ class PhysicsWorld {
   std::unique_ptr<b2World> world_;
   EventQueue events_;
   TriggerPairs pairs_;
-  ContactListener listener_{events_, pairs_};
+  ContactListener listener_{events_};
 
   std::vector<Rigidbody2D*> bodies_;
   // Every step looks at every collider's object: keep what it reads side by side.

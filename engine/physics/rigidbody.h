@@ -22,9 +22,12 @@ class Rigidbody2D : public Component {
   SKY_COMPONENT(Rigidbody2D)
 
  public:
+  /// A dynamic body.
   Rigidbody2D() = default;
   explicit Rigidbody2D(BodyType type) : type_(type) {}
 
+  /// Dynamic bodies fall and are pushed; kinematic ones move by their velocity only; static ones
+  /// stay where their object is put.
   BodyType bodyType() const { return type_; }
   void setBodyType(BodyType type);
 
@@ -35,21 +38,25 @@ class Rigidbody2D : public Component {
 
   /// Multiplies gravity for this body; non-finite values are ignored.
   float gravityScale() const { return gravityScale_; }
+  /// Non-finite values are ignored.
   void setGravityScale(float scale);
 
   /// On by default: the game's bodies never spin.
   bool fixedRotation() const { return fixedRotation_; }
+  /// A body that may spin writes its turn back to the object's rotation (about z).
   void setFixedRotation(bool fixed);
 
   /// Continuous collision against other moving bodies too (Box2D always does it against static ones).
   bool bullet() const { return bullet_; }
+  /// For small fast bodies that must not pass through other moving ones.
   void setBullet(bool bullet);
 
   /// Mass in kilograms whatever the colliders' sizes (1 by default); clamped to > 0.
   float mass() const { return mass_; }
+  /// Non-finite values are ignored.
   void setMass(float mass);
 
-  /// Where the body stood after the last physics step (or where it was placed).
+  /// Where the body stood after the last physics step (where it was placed, before the first).
   Vec2 position() const { return current_; }
   /// Between the last two step positions, for drawing: alpha 0 is the step before, 1 the last one.
   /// z is the object's. Clamped to [0, 1].
@@ -58,8 +65,11 @@ class Rigidbody2D : public Component {
   /// Lists "bodyType", "velocity" ([x, y], read-only), "gravityScale" and "fixedRotation".
   void describe(Describer& d) override;
 
+  /// Joins the physics service of the engine, when it has one; colliders below move onto this body.
   void onAttached() override;
+  /// Takes the body out of the world, or back in, with its object or its enabled flag.
   void onActiveChanged() override;
+  /// Leaves the world; colliders below find their next home before the next step.
   void onDetached() override;
 
  private:
@@ -81,7 +91,7 @@ class Rigidbody2D : public Component {
   float poseAngle_ = 0;
   Vec2 previous_;
   Vec2 current_;
-  uint64_t stamp_ = 0;  // see Stamp in pose.h
+  uint64_t stamp_ = 0;  // see Stamp in pose.h: how the object stood when last synced
   uint64_t lineage_ = 0;
   bool dirty_ = false;
   std::vector<Collider2D*> colliders_;

@@ -19,6 +19,7 @@ void VirtualCamera::describe(Describer& d) {
   d.field("follow", follow);
   d.field("lockX", lockX);
   d.field("lockedX", lockedX);
+  d.field("onlyUp", onlyUp);
 }
 
 namespace {
@@ -68,6 +69,7 @@ Camera* followVirtualCameras(const World& world, const DrawnPosition& drawnAt) {
     to = drawn ? *drawn : target->transform().position();
   }
   if (f.best->lockX) to.x = f.best->lockedX;
+  if (f.best->onlyUp && to.y < at.y) to.y = at.y;
   if (at.x != to.x || at.y != to.y) t.setPosition({to.x, to.y, at.z});
   cam->orthographicSize = f.best->orthographicSize;
   return cam;

@@ -44,8 +44,10 @@ class VirtualCamera : public Component {
   /// Keeps the camera at x = lockedX whatever it follows (a level narrower than the view).
   bool lockX = false;
   float lockedX = 0;
+  /// The camera climbs with what it follows but never comes back down (a climbing game's view).
+  bool onlyUp = false;
 
-  /// "orthographicSize", "priority", "follow", "lockX", "lockedX".
+  /// "orthographicSize", "priority", "follow", "lockX", "lockedX", "onlyUp".
   void describe(Describer& d) override;
 };
 

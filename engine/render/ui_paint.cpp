@@ -110,10 +110,10 @@ void UiPainter::submit(const std::vector<Piece>& pieces, SDL_Texture* texture, c
   if (pieces.empty()) return;
   const SDL_Color c{color.r8(), color.g8(), color.b8(), color.a8()};
   if (c.a == 0) return;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-  vertices.reserve(pieces.size() * 4);
-  indices.reserve(pieces.size() * 6);
+  std::vector<SDL_Vertex>& vertices = vertices_;
+  std::vector<int>& indices = indices_;
+  vertices.clear();
+  indices.clear();
   const float h = float(screenHeight_);
   for (const Piece& p : pieces) {
     const int base = int(vertices.size());

@@ -1,11 +1,10 @@
 #pragma once
+#include <SDL.h>
+
 #include <vector>
 
 #include "engine/render/color.h"
 #include "engine/render/rect_transform.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace sky {
 
@@ -43,8 +42,8 @@ class UiPainter {
 
  private:
   struct Piece {
-    float x0, y0, x1, y1;  // screen pixels, origin bottom left
-    float u0, v0, u1, v1;  // texture coordinates, v down
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen pixels, origin bottom left
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v down
   };
   static void slice(const ImageQuad& q, std::vector<Piece>& out);
   static void cut(std::vector<Piece>& pieces, float xCut);
@@ -53,6 +52,8 @@ class UiPainter {
   SDL_Renderer* renderer_ = nullptr;
   int screenHeight_ = 0;
   std::vector<Piece> pieces_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
 };
 
 }  // namespace sky

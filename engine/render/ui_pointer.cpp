@@ -4,6 +4,7 @@
 #include "engine/render/button.h"
 #include "engine/render/image.h"
 #include "engine/render/slider.h"
+#include "engine/render/text.h"
 
 namespace sky {
 
@@ -16,24 +17,42 @@ T* usable(const GameObject& o) {
 
 bool stillUsable(const Button* b) { return b && b->isActiveAndEnabled() && b->interactable; }
 bool stillUsable(const Slider* s) { return s && s->isActiveAndEnabled() && s->interactable; }
+
+// The button or slider a drawn part belongs to: its own object's, else the nearest above it (a label,
+// an icon, a knob reaching past its bar).
+const GameObject* owner(const GameObject& o) {
+  const Image* img = o.get<Image>();
+  const Text* text = o.get<Text>();
+  const bool drawn = (img && img->enabled()) || (text && text->enabled());
+  for (const GameObject* g = &o; g; g = drawn ? g->parent() : nullptr)
+    if (usable<Button>(*g) || usable<Slider>(*g)) return g;
+  return nullptr;
+}
+
+// What takes a touch at `p`: the topmost button or slider (by any part drawn of it) or blocking
+// image; nullptr when the touch is free for the game.
+const GameObject* topmost(const std::vector<UiNode>& nodes, Vec2 p) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!it->rect.contains(p)) continue;
+    const GameObject& o = *it->object;
+    if (const GameObject* g = owner(o)) return g;
+    if (Image* img = o.get<Image>(); img && img->enabled() && img->blocksTouches) return &o;
+  }
+  return nullptr;
+}
 }  // namespace
 
 UiPointer::Capture UiPointer::hitTest(const std::vector<UiNode>& nodes, Vec2 p) {
   Capture c;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    if (!it->rect.contains(p)) continue;
-    const GameObject& o = *it->object;
-    if (Button* b = usable<Button>(o)) {
-      b->setPressed(true);
-      c.button = b;
-    } else if (Slider* s = usable<Slider>(o)) {
-      c.slider = s;
-    } else if (Image* img = o.get<Image>(); !(img && img->enabled() && img->blocksTouches)) {
-      continue;
-    }
-    c.held = true;
-    return c;
+  const GameObject* g = topmost(nodes, p);
+  if (!g) return c;
+  if (Button* b = usable<Button>(*g)) {
+    b->setPressed(true);
+    c.button = b;
+  } else {
+    c.slider = usable<Slider>(*g);
   }
+  c.held = true;
   return c;
 }
 
@@ -53,11 +72,10 @@ void UiPointer::follow(Capture& c, const Touch& t, const std::vector<UiNode>& no
   const bool ended = t.phase == TouchPhase::Ended;
   if (c.button) {
     Button* b = c.button.get();
-    const UiNode* n = nodeOf(nodes, c.button.object());
-    if (!stillUsable(b) || !n) {  // hidden or disabled under the finger: the tap is off
+    if (!stillUsable(b) || !nodeOf(nodes, c.button.object())) {  // hidden or disabled under the finger
       b = nullptr;
     } else {
-      const bool over = n->rect.contains(t.position);
+      const bool over = topmost(nodes, t.position) == c.button.object().get();
       b->setPressed(over && !ended);
       if (ended && over) clicked_.push_back(c.button);
     }

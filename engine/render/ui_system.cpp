@@ -25,8 +25,8 @@ UiRect shifted(const UiRect& r, float down) { return {{r.min.x, r.min.y - down},
 UiSystem::UiSystem(Engine& engine) : engine_(engine), fonts_(engine.log()) { connect(); }
 
 UiSystem::~UiSystem() {
-  // The render system goes first (systems die in the order they were added), so the hook is not
-  // removed here; the texts' textures die with their renderer.
+  // The overlay hook stays: systems die with their engine, the render system maybe first. The
+  // texts' textures die with their renderer.
   rendererLost();
 }
 
@@ -52,6 +52,8 @@ void UiSystem::sceneUnloading(Engine&) {
   pointer_.reset();
   nodes_.clear();
 }
+
+void UiSystem::sceneLoaded(Engine&) { connect(); }
 
 void UiSystem::rendererLost() {
   if (alive_) *alive_ = false;

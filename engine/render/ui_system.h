@@ -22,7 +22,7 @@ class UiPainter;
 /// right after input is read (phase 1), and draws the canvases after the world through the render
 /// system's overlay pass. Add it after the render system:
 ///   engine.addSystem(std::make_unique<UiSystem>(engine));
-/// (added before, it joins the render system at the first frame).
+/// (added before it, it joins the render system at the next scene load or frame).
 class UiSystem : public System {
  public:
   explicit UiSystem(Engine& engine);
@@ -34,6 +34,8 @@ class UiSystem : public System {
   void beginFrame(Engine& engine) override;
   /// Held touches are let go with the scene they pressed.
   void sceneUnloading(Engine& engine) override;
+  /// Joins a render system added after this one, so a screenshot right after a load shows the interface.
+  void sceneLoaded(Engine& engine) override;
 
   /// Lays out and draws every canvas to `renderer` with the render system's sprites and screen
   /// (the overlay pass calls it; `renderer` may be a screenshot's one-off renderer).

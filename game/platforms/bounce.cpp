@@ -6,6 +6,7 @@ namespace sky {
 
 Rigidbody2D* landingBody(const Contact2D& contact) {
   if (contact.relativeVelocity.y > 0) return nullptr;
+  if (contact.otherBody) return contact.otherBody;
   return contact.other ? contact.other->attachedRigidbody() : nullptr;
 }
 

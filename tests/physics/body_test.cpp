@@ -8,9 +8,9 @@ namespace {
 
 constexpr float kG = 9.81f;
 
-using Bodies = PhysicsTest;
+using PhysicsBodies = PhysicsTest;
 
-TEST_F(Bodies, StepWritesThePositionBackAndKeepsZ) {
+TEST_F(PhysicsBodies, StepWritesThePositionBackAndKeepsZ) {
   GameObject& o = box("Box", {1, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
   o.transform().setPosition({1, 5, 3});
   steps(10);
@@ -21,7 +21,7 @@ TEST_F(Bodies, StepWritesThePositionBackAndKeepsZ) {
   EXPECT_NEAR(body(o).velocity().y, -kG * 0.2f, 1e-4f);
 }
 
-TEST_F(Bodies, MovingADynamicObjectByCodeMovesItsBodyAndKeepsItsVelocity) {
+TEST_F(PhysicsBodies, MovingADynamicObjectByCodeMovesItsBodyAndKeepsItsVelocity) {
   GameObject& o = box("Box", {0, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
   body(o).setVelocity({2, 0});
   steps(5);
@@ -33,7 +33,7 @@ TEST_F(Bodies, MovingADynamicObjectByCodeMovesItsBodyAndKeepsItsVelocity) {
   EXPECT_NEAR(body(o).velocity().x, 2, 1e-6f);
 }
 
-TEST_F(Bodies, AParentMoveCarriesADynamicChildButAStillParentNeverDragsIt) {
+TEST_F(PhysicsBodies, AParentMoveCarriesADynamicChildButAStillParentNeverDragsIt) {
   GameObject& holder = engine.world().create("Holder");
   GameObject& child = box("Child", {0, 5}, {0.5f, 0.5f}, BodyType::Dynamic, &holder);
   GameObject& loose = box("Loose", {3, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
@@ -46,7 +46,7 @@ TEST_F(Bodies, AParentMoveCarriesADynamicChildButAStillParentNeverDragsIt) {
   EXPECT_NEAR(at(child).y, at(loose).y, 1e-4f);
 }
 
-TEST_F(Bodies, APlatformMovedByCodeCatchesWhatFallsOnIt) {
+TEST_F(PhysicsBodies, APlatformMovedByCodeCatchesWhatFallsOnIt) {
   GameObject& platform = box("Platform", {0, 0}, {1, 0.5f});
   GameObject& faller = box("Faller", {3, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
   Recorder& onPlatform = recorder(platform);
@@ -56,7 +56,7 @@ TEST_F(Bodies, APlatformMovedByCodeCatchesWhatFallsOnIt) {
   EXPECT_NEAR(at(faller).y, 0.5f, 0.02f);
 }
 
-TEST_F(Bodies, KinematicBodyMovesByItsVelocity) {
+TEST_F(PhysicsBodies, KinematicBodyMovesByItsVelocity) {
   GameObject& o = box("Lift", {0, 0}, {1, 0.2f}, BodyType::Kinematic);
   body(o).setVelocity({0, 1});
   steps(50);
@@ -64,7 +64,7 @@ TEST_F(Bodies, KinematicBodyMovesByItsVelocity) {
   EXPECT_EQ(body(o).velocity(), (Vec2{0, 1}));
 }
 
-TEST_F(Bodies, InterpolatesBetweenTheLastTwoSteps) {
+TEST_F(PhysicsBodies, InterpolatesBetweenTheLastTwoSteps) {
   GameObject& o = box("Box", {0, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
   o.transform().setPosition({0, 5, 2});
   steps(4);
@@ -92,9 +92,9 @@ struct ScaleCase {
   bool lands;
 };
 
-class Scaled : public PhysicsTest, public ::testing::WithParamInterface<ScaleCase> {};
+class PhysicsScaled : public PhysicsTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(Scaled, ScaleWidensThePlatform) {
+TEST_P(PhysicsScaled, ScaleWidensThePlatform) {
   const ScaleCase& c = GetParam();
   GameObject& platform = box("Platform", {0, 0}, {1, 0.5f});
   platform.transform().setLocalScale(c.scale);
@@ -107,14 +107,14 @@ TEST_P(Scaled, ScaleWidensThePlatform) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Scaled,
+INSTANTIATE_TEST_SUITE_P(Scales, PhysicsScaled,
                          ::testing::Values(ScaleCase{"Unscaled", {1, 1, 1}, false},
                                            ScaleCase{"Wide", {4, 1, 1}, true},
                                            ScaleCase{"WideAndThick", {4, 2, 1}, true},
                                            ScaleCase{"MirroredWide", {-4, 1, 1}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Bodies, ScaleChangedLaterReshapesTheBox) {
+TEST_F(PhysicsBodies, ScaleChangedLaterReshapesTheBox) {
   GameObject& platform = box("Platform", {0, 0}, {1, 0.5f});
   GameObject& faller = box("Faller", {1.2f, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
   steps(2);
@@ -122,6 +122,21 @@ TEST_F(Bodies, ScaleChangedLaterReshapesTheBox) {
   collider(platform).setOffset({0.1f, 0});
   steps(100);
   EXPECT_NEAR(at(faller).y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsBodies, MovingAChildColliderMovesItsBoxOnTheParentBody) {
+  GameObject& platform = engine.world().create("Platform");
+  platform.add<Rigidbody2D>(BodyType::Static);
+  GameObject& part = box("Part", {5, 0}, {1, 0.5f}, std::nullopt, &platform);
+  ASSERT_EQ(collider(part).attachedRigidbody(), &body(platform));
+  steps(1);
+  part.transform().setLocalPosition({-5, 0, 0});
+  GameObject& left = box("Left", {-5, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
+  GameObject& right = box("Right", {5, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
+  steps(100);
+  EXPECT_NEAR(at(left).y, 0.5f, 0.02f);
+  EXPECT_LT(at(right).y, -5);
+  EXPECT_EQ(physics.bodyCount(), 3);
 }
 
 // ---- a bounce like the game's ----
@@ -135,7 +150,7 @@ class Bouncer : public Behaviour {
   }
 };
 
-TEST_F(Bodies, BouncingOnAOneWayPlatformRisesFiveMetresAndComesBack) {
+TEST_F(PhysicsBodies, BouncingOnAOneWayPlatformRisesFiveMetresAndComesBack) {
   GameObject& platform = box("Platform", {0, 0}, {10, 0.4f});
   collider(platform).setOneWay(true);
   platform.add<Bouncer>();
@@ -175,7 +190,7 @@ class Capture : public Describer {
   std::map<std::string, bool> bools;  // written into the fields of those names
 };
 
-TEST_F(Bodies, DescribeShowsVelocityAndColliderFlags) {
+TEST_F(PhysicsBodies, DescribeShowsVelocityAndColliderFlags) {
   GameObject& o = box("Box", {0, 5}, {0.5f, 2}, BodyType::Dynamic);
   body(o).setVelocity({1.5f, 0});
   steps(3);
@@ -200,7 +215,7 @@ TEST_F(Bodies, DescribeShowsVelocityAndColliderFlags) {
   EXPECT_TRUE(collider(o).isTrigger());
 }
 
-TEST_F(Bodies, BadValuesAreIgnored) {
+TEST_F(PhysicsBodies, BadValuesAreIgnored) {
   GameObject& o = box("Box", {0, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
   body(o).setVelocity({1, 2});
   body(o).setVelocity({NAN, 0});
@@ -217,7 +232,7 @@ TEST_F(Bodies, BadValuesAreIgnored) {
   EXPECT_TRUE(std::isfinite(at(o).y));
 }
 
-TEST_F(Bodies, DebugDrawOutlinesEnabledColliders) {
+TEST_F(PhysicsBodies, DebugDrawOutlinesEnabledColliders) {
   box("Platform", {0, 0}, {4, 0.5f});
   GameObject& off = box("Off", {0, 3}, {1, 1});
   collider(off).setEnabled(false);
@@ -254,7 +269,7 @@ TEST(PhysicsService, ComponentsAddedBeforeTheServiceJoinAtTheFirstStep) {
 
 // ---- scene loads ----
 
-TEST_F(Bodies, AKeptBodyWorksInTheNextScene) {
+TEST_F(PhysicsBodies, AKeptBodyWorksInTheNextScene) {
   engine.scenes().add(0, "first", [this](Engine&) { box("Floor", {0, 0}, {4, 0.5f}); });
   engine.scenes().add(1, "second", [this](Engine&) { box("LowFloor", {0, -3}, {4, 0.5f}); });
   engine.loadSceneNow(0);

@@ -16,9 +16,9 @@ struct FallCase {
   float drop;                        // gap between the box's bottom and the platform's top
 };
 
-class FallOntoPlatform : public PhysicsTest, public ::testing::WithParamInterface<FallCase> {};
+class PhysicsFall : public PhysicsTest, public ::testing::WithParamInterface<FallCase> {};
 
-TEST_P(FallOntoPlatform, OneContactEachSideWithThePreImpactVelocity) {
+TEST_P(PhysicsFall, OneContactEachSideWithThePreImpactVelocity) {
   const FallCase& c = GetParam();
   GameObject& platform = box("Platform", {0, 0}, {4, 0.5f}, c.platform);
   if (c.platform) body(platform).setGravityScale(0);
@@ -51,7 +51,7 @@ TEST_P(FallOntoPlatform, OneContactEachSideWithThePreImpactVelocity) {
   EXPECT_NEAR(body(faller).velocity().y, 0, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, FallOntoPlatform,
+INSTANTIATE_TEST_SUITE_P(Platforms, PhysicsFall,
                          ::testing::Values(FallCase{"ColliderOnly_Short", std::nullopt, 0.3f},
                                            FallCase{"ColliderOnly_High", std::nullopt, 6.0f},
                                            FallCase{"StaticBody", BodyType::Static, 2.0f},
@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Platforms, FallOntoPlatform,
 
 // ---- a collider on a child joins its parent's body ----
 
-class ChildCollider : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+class PhysicsChildCollider : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ChildCollider, JoinsTheParentBodyAndReportsItsOwnObject) {
+TEST_P(PhysicsChildCollider, JoinsTheParentBodyAndReportsItsOwnObject) {
   const bool bodyFirst = GetParam();
   GameObject& platform = box("Platform", {0, 0}, {4, 0.5f});
   GameObject& player = engine.world().create("Player");
@@ -96,14 +96,14 @@ TEST_P(ChildCollider, JoinsTheParentBodyAndReportsItsOwnObject) {
   EXPECT_NEAR(at(feet).y, 0.25f + 0.1f, 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, ChildCollider, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Order, PhysicsChildCollider, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "BodyFirst" : "ColliderFirst"; });
 
 // ---- handlers that change the scene ----
 
-class HandlerChanges : public PhysicsTest {
+class PhysicsHandler : public PhysicsTest {
  protected:
-  HandlerChanges() {
+  PhysicsHandler() {
     platform = &box("Platform", {0, 0}, {4, 0.5f});
     faller = &box("Faller", {0, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
   }
@@ -114,7 +114,7 @@ class HandlerChanges : public PhysicsTest {
   GameObject* faller = nullptr;
 };
 
-TEST_F(HandlerChanges, DestroyingItselfInItsContactHandler) {
+TEST_F(PhysicsHandler, DestroyingItselfInItsContactHandler) {
   const ObjectRef fallerRef(*faller);
   Recorder& onPlatform = recorder(*platform);
   recorder(*faller).onHit = [&](const Contact2D& c) { engine.destroy(c.self->gameObject().ref()); };
@@ -126,7 +126,7 @@ TEST_F(HandlerChanges, DestroyingItselfInItsContactHandler) {
   EXPECT_EQ(physics.bodyCount(), 1);
 }
 
-TEST_F(HandlerChanges, BothSidesDestroyEachOther) {
+TEST_F(PhysicsHandler, BothSidesDestroyEachOther) {
   const ObjectRef a(*platform), b(*faller);
   recorder(*platform).onHit = [&](const Contact2D& c) { engine.destroy(c.other->gameObject().ref()); };
   recorder(*faller).onHit = [&](const Contact2D& c) { engine.destroy(c.other->gameObject().ref()); };
@@ -138,7 +138,7 @@ TEST_F(HandlerChanges, BothSidesDestroyEachOther) {
   EXPECT_EQ(physics.bodyCount(), 0);
 }
 
-TEST_F(HandlerChanges, CreatingABodyInAContactHandler) {
+TEST_F(PhysicsHandler, CreatingABodyInAContactHandler) {
   ObjectRef made;
   recorder(*platform).onHit = [&](const Contact2D&) {
     if (!made) made = spawn("Spawned", {1.5f, 3});
@@ -157,7 +157,7 @@ TEST_F(HandlerChanges, CreatingABodyInAContactHandler) {
   EXPECT_NEAR(at(*made.get()).y, 0.5f, 0.02f);
 }
 
-TEST_F(HandlerChanges, DestroyAndReplaceInATriggerHandler) {
+TEST_F(PhysicsHandler, DestroyAndReplaceInATriggerHandler) {
   // A coin: the faller passes through it, the coin goes and a new one appears further down.
   GameObject& coin = trigger("Coin", {0, 1.2f}, {0.3f, 0.3f});
   const ObjectRef coinRef(coin);

@@ -22,9 +22,9 @@ struct OneWayCase {
   Outcome outcome;
 };
 
-class OneWay : public PhysicsTest, public ::testing::WithParamInterface<OneWayCase> {};
+class PhysicsOneWay : public PhysicsTest, public ::testing::WithParamInterface<OneWayCase> {};
 
-TEST_P(OneWay, PassesFromBelowAndLandsFromAbove) {
+TEST_P(PhysicsOneWay, PassesFromBelowAndLandsFromAbove) {
   const OneWayCase& c = GetParam();
   GameObject& platform = box("Platform", {0, 0}, {3, 0.4f});
   collider(platform).setOneWay(true);
@@ -67,7 +67,7 @@ TEST_P(OneWay, PassesFromBelowAndLandsFromAbove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OneWay,
+    Cases, PhysicsOneWay,
     ::testing::Values(
         OneWayCase{"RisesStraightThrough", {0, -1}, {0, 5}, 0, {}, 0, Outcome::Through},
         OneWayCase{"CrossesFromTheSide", {-3, 0}, {3, 0}, 0, {}, 0, Outcome::Through},
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::RestsOnTop}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using OneWayRise = PhysicsTest;
+using PhysicsOneWayRise = PhysicsTest;
 
-TEST_F(OneWayRise, KeepsTheSpeedItWouldHaveInTheAir) {
+TEST_F(PhysicsOneWayRise, KeepsTheSpeedItWouldHaveInTheAir) {
   // Two identical jumps, one through a one-way platform: they rise the same, bit for bit.
   GameObject& platform = box("Platform", {0, 1}, {3, 0.4f});
   collider(platform).setOneWay(true);

@@ -38,9 +38,9 @@ struct PairCase {
   size_t entries;
 };
 
-class TriggerPair : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+class PhysicsTriggerPair : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
 
-TEST_P(TriggerPair, OneEntryOnEachSide) {
+TEST_P(PhysicsTriggerPair, OneEntryOnEachSide) {
   const PairCase& c = GetParam();
   GameObject& target = box("Target", {0, 0}, {2, 1}, bodyTypeOf(c.target));
   collider(target).setTrigger(c.targetTrigger);
@@ -66,7 +66,7 @@ TEST_P(TriggerPair, OneEntryOnEachSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pairs, TriggerPair,
+    Pairs, PhysicsTriggerPair,
     ::testing::Values(
         PairCase{"DynamicIntoArea", Carrier::Dynamic, false, Carrier::Collider, true, 1},
         PairCase{"DynamicTriggerThroughPlatform", Carrier::Dynamic, true, Carrier::Collider, false, 1},
@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- areas moved by code ----
 
-using MovedArea = PhysicsTest;
+using PhysicsMovedArea = PhysicsTest;
 
-TEST_F(MovedArea, MovingAwayAndBackIsASecondEntry) {
+TEST_F(PhysicsMovedArea, MovingAwayAndBackIsASecondEntry) {
   GameObject& area = trigger("Area", {10, 0}, {1, 1});
   GameObject& platform = box("Platform", {0, 0}, {2, 0.5f});
   Recorder& onArea = recorder(area);
@@ -110,7 +110,7 @@ TEST_F(MovedArea, MovingAwayAndBackIsASecondEntry) {
   EXPECT_EQ(onPlatform.entries, (Names{"Area", "Area"}));
 }
 
-TEST_F(MovedArea, MovingTheParentCarriesAChildArea) {
+TEST_F(PhysicsMovedArea, MovingTheParentCarriesAChildArea) {
   GameObject& spawner = engine.world().create("Spawner");
   spawner.transform().setPosition({0, 10, 0});
   GameObject& area = engine.world().create("Area", &spawner);
@@ -126,12 +126,28 @@ TEST_F(MovedArea, MovingTheParentCarriesAChildArea) {
   EXPECT_EQ(onPlatform.entries, Names{"Area"});
 }
 
+TEST_F(PhysicsMovedArea, ABodyChangingTypeInsideIsNoNewEntry) {
+  // The overlap first comes from the engine's own test, then from Box2D's sensor contact.
+  GameObject& area = trigger("Area", {0, 0}, {1, 1}, BodyType::Kinematic);
+  GameObject& platform = box("Platform", {0, 0}, {2, 0.5f});
+  Recorder& onPlatform = recorder(platform);
+  steps(2);
+  ASSERT_EQ(onPlatform.entries, Names{"Area"});
+  body(area).setBodyType(BodyType::Dynamic);
+  body(area).setGravityScale(0);
+  steps(3);
+  body(area).setBodyType(BodyType::Static);
+  steps(3);
+  EXPECT_EQ(onPlatform.entries, Names{"Area"});
+}
+
 // ---- switching a collider off and on ----
 
 enum class Path { SensorContact, OverlapTest };
 enum class Toggle { Component, Object, WithinOneStep };
 
-class SwitchedOff : public PhysicsTest, public ::testing::WithParamInterface<std::tuple<Path, Toggle>> {
+class PhysicsSwitchedOff : public PhysicsTest,
+                           public ::testing::WithParamInterface<std::tuple<Path, Toggle>> {
  protected:
   void setOn(GameObject& o, bool on, Toggle how) {
     if (how == Toggle::Object)
@@ -141,7 +157,7 @@ class SwitchedOff : public PhysicsTest, public ::testing::WithParamInterface<std
   }
 };
 
-TEST_P(SwitchedOff, EnabledAgainInsideIsANewEntry) {
+TEST_P(PhysicsSwitchedOff, EnabledAgainInsideIsANewEntry) {
   const auto [path, toggle] = GetParam();
   GameObject& area = trigger("Area", {0, 0}, {2, 2});
   // A visitor at rest inside the area: a dynamic body (Box2D's sensor contact) or a static collider.
@@ -172,18 +188,18 @@ std::string switchedOffName(const ::testing::TestParamInfo<std::tuple<Path, Togg
          how[int(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SwitchedOff,
+INSTANTIATE_TEST_SUITE_P(All, PhysicsSwitchedOff,
                          ::testing::Combine(::testing::Values(Path::SensorContact, Path::OverlapTest),
                                             ::testing::Values(Toggle::Component, Toggle::Object,
                                                               Toggle::WithinOneStep)),
                          switchedOffName);
 
-using Disabled = PhysicsTest;
+using PhysicsDisabled = PhysicsTest;
 
-TEST_F(Disabled, TouchesAndTriggersNothing) {
+TEST_F(PhysicsDisabled, TouchesAndTriggersNothing) {
   GameObject& area = trigger("Area", {0, 2}, {2, 1});
   GameObject& platform = box("Platform", {0, 0}, {4, 0.5f});
-  GameObject& movedArea = trigger("MovedArea", {10, 0}, {1, 1});
+  GameObject& movedArea = trigger("PhysicsMovedArea", {10, 0}, {1, 1});
   GameObject& ghost = box("Ghost", {0, 4}, {0.5f, 0.5f}, BodyType::Dynamic);
   collider(ghost).setEnabled(false);
   collider(movedArea).setEnabled(false);

@@ -169,6 +169,26 @@ TEST(Button, TheTopmostElementTakesTheTouch) {
   EXPECT_EQ(s.menu->touchesSeen, (std::vector<int>{0, 0})) << "and keeps the touch from steering";
 }
 
+TEST(Button, ItsDrawnPartsCountAsTheButtonItsEmptyGroupsDoNot) {
+  ButtonScene s;  // the button: x 0..540, y 0..192
+  World& w = s.ui.engine.world();
+  GameObject& badge = w.create("Badge", &s.button->gameObject());
+  badge.add<RectTransform>().place({1, 1}, {80, 80});  // a "new!" badge over the top-right corner
+  badge.add<Image>();
+  w.create("Group", &s.button->gameObject()).add<RectTransform>().stretch({0, 0}, {1, 10});  // far above
+  Finger finger;
+  s.ui.engine.input().setSource(&finger);
+  for (Vec2 at : {Vec2{560, 210}, Vec2{100, 1000}}) {
+    finger.touch = Touch{TouchPhase::Began, at, {}};
+    s.ui.frame();
+    finger.touch = Touch{TouchPhase::Ended, at, {}};
+    s.ui.frame();
+    finger.touch.reset();
+    s.ui.frame();
+  }
+  EXPECT_EQ(s.menu->plays, 1) << "the badge is the button; the empty group is not";
+}
+
 TEST(Button, HiddenWhileHeldCancelsTheTapButKeepsTheTouch) {
   ButtonScene s;
   s.ui.input.setTouch(TouchPhase::Began);

@@ -60,7 +60,7 @@ struct Showcase {
         .gameObject()
         .get<RectTransform>()
         ->place({0, 1}, {96, 96}, {0, 1}, {ui::kMargin, -ui::kMargin - 32});
-    Text& coins = kit.text(hud, "CoinsText", "1234", {0, 1}, {0, 1}, ui::kTitleText * 0.75f, ui::kTextLight);
+    Text& coins = kit.text(hud, "CoinsText", "1234", {0, 1}, {0, 1}, ui::kTitleText * 0.75f);
     coins.gameObject().get<RectTransform>()->place({0, 1}, {400, 96}, {0, 1},
                                                    {ui::kMargin + 112, -ui::kMargin - 32});
     coins.hAlign = HAlign::Left;

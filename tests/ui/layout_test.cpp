@@ -164,6 +164,25 @@ TEST(Canvas, DrawOrderChildrenOverParentsAndSortOrderBetweenCanvases) {
   EXPECT_EQ(ui.pixel(10, 150), argb(0x7e, 0xc8, 0xf5)) << "an inactive object hides its subtree";
 }
 
+TEST(Canvas, AnInterfaceSystemAddedBeforeTheRenderSystemStillDraws) {
+  Log spriteLog;
+  SpriteLibrary sprites(defaultAssetDir(), spriteLog);
+  Engine engine;
+  engine.log().setEcho(false);
+  engine.addSystem(std::make_unique<UiSystem>(engine));
+  RenderSystem& render = engine.addSystem(RenderSystem::offscreen(sprites, engine.log(), 100, 100));
+  engine.scenes().add(0, "menu", [](Engine& e) {
+    GameObject& canvas = e.world().create("Canvas");
+    canvas.add<Canvas>();
+    e.world().create("Panel", &canvas).add<Image>().color = {1, 0, 0, 1};
+  });
+  engine.loadSceneNow(0);
+  render.draw(engine, 1);  // a screenshot straight after the load, before any frame
+  const auto* row =
+      static_cast<const uint8_t*>(render.frameSurface()->pixels) + 50 * render.frameSurface()->pitch;
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(row)[50], argb(255, 0, 0));
+}
+
 TEST(Canvas, ColoursAreClampedWhenDrawnAndAlphaBlends) {
   UiEngine ui(100, 100);
   GameObject& o = ui.engine.world().create("Veil", &ui.canvas());

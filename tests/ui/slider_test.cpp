@@ -65,7 +65,7 @@ TEST(Slider, DraggingSetsTheValueAndMovesFillAndKnob) {
   World& w = ui.engine.world();
   Volume& volume = w.create("Settings").add<Volume>();
   GameObject& root = w.create("Music", &ui.canvas());
-  root.add<RectTransform>().stretch({0.1f, 0.5f}, {0.9f, 0.55f});  // x 108..972
+  root.add<RectTransform>().stretch({0.1f, 0.5f}, {0.9f, 0.51f});  // x 108..972, thinner than the knob
   root.add<Image>();
   Slider& slider = root.add<Slider>();
   slider.setRange(0, 10);
@@ -78,7 +78,7 @@ TEST(Slider, DraggingSetsTheValueAndMovesFillAndKnob) {
 
   Finger finger;
   ui.engine.input().setSource(&finger);
-  const float y = 0.52f * 1920;
+  const float y = 0.505f * 1920;
   finger.touch = Touch{TouchPhase::Began, {108 + 864 * 0.25f, y}, {}};
   ui.frame();
   EXPECT_FLOAT_EQ(slider.value(), 2.5f) << "a touch on the slider sets the value at once";
@@ -100,10 +100,23 @@ TEST(Slider, DraggingSetsTheValueAndMovesFillAndKnob) {
   EXPECT_FLOAT_EQ(slider.fill->fillAmount, 0.5f);
   EXPECT_FLOAT_EQ(knob.get<RectTransform>()->rect().center().x, 540);
 
-  slider.interactable = false;
-  finger.touch = Touch{TouchPhase::Began, {108, y}, {}};
+  // The knob reaches above the bar: grabbing it there drags too.
+  knob.add<Image>();
+  const UiRect bar = root.get<RectTransform>()->rect();
+  const float aboveBar = bar.max.y + 20;
+  ASSERT_TRUE(knob.get<RectTransform>()->rect().contains({540, aboveBar}));
+  finger.touch = Touch{TouchPhase::Began, {540, aboveBar}, {}};
   ui.frame();
-  EXPECT_FLOAT_EQ(slider.value(), 5);
+  finger.touch = Touch{TouchPhase::Moved, {108, aboveBar}, {}};
+  ui.frame();
+  EXPECT_FLOAT_EQ(slider.value(), 0);
+  finger.touch = Touch{TouchPhase::Ended, {108, aboveBar}, {}};
+  ui.frame();
+
+  slider.interactable = false;
+  finger.touch = Touch{TouchPhase::Began, {300, y}, {}};
+  ui.frame();
+  EXPECT_FLOAT_EQ(slider.value(), 0);
   EXPECT_EQ(ui.engine.input().touchCount(), 1);
 }
 

@@ -163,7 +163,8 @@ TEST(Text, AScreenshotOfAWindowDrawsTextsWithoutDisturbingTheirCache) {
     int ink = 0;
     for (int y = 0; y < shot->h; ++y)
       for (int x = 0; x < shot->w; ++x)
-        ink += reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch)[x] != kSky;
+        ink += reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) +
+                                                 y * shot->pitch)[x] != kSky;
     SDL_FreeSurface(shot);
     EXPECT_GT(ink, 300) << "the text is in the screenshot";
     engine.frame(1.0 / 60);
