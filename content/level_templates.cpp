@@ -152,6 +152,7 @@ Template enemyTemplate(int kind) {
     addSprite(e, walker, base + "_0", tuning::kOrderEnemy);
     addBox(walker, {0.5f, 0.4f}, Box::OneWay);  // lands a stomp from above; lets the sides reach the harm
     walker.add<Animator>(enemyController(e, base));
+    walker.add<Platform>().jumpForce = tuning::kPlatformJumpForce;  // the bounce of a stomp
     GameObject& harm = makeObject(e, "Harm", &walker);
     harm.setTag("Hazard");
     addBox(harm, {0.56f, 0.34f}, Box::Trigger, {0, -0.04f});

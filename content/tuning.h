@@ -3,8 +3,9 @@
 
 namespace sky::tuning {
 
-// A plain jump: 10 up at 1.7 × gravity rises 3 units and lands 1.2 s later.
-inline constexpr float kPlayerGravityScale = 1.7f;
+// A plain jump: 10 up at 1.55 × gravity rises 3.3 units and lands 1.3 s later, so the widest gap
+// the spawner leaves (a saw between two 1.5 steps: 3 units) stays within reach.
+inline constexpr float kPlayerGravityScale = 1.55f;
 inline constexpr float kPlatformJumpForce = 10.0f;
 inline constexpr float kSpringJumpForce = 16.0f;  // about 7.7 units
 // Keyboard: 20 × 10 × 0.02 s = 4 units/s, across the band in about one jump.

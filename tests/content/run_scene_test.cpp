@@ -3,11 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/services.h"
 #include "app/setup.h"
 #include "engine/physics/physics.h"
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
+#include "game/run/death_zones.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -48,31 +48,20 @@ TEST_F(RunScene, HoldsWhatTheBehavioursRelyOn) {
   EXPECT_NE(engine().world().findWithTag(tags::kLeftWall), nullptr);
 }
 
-// Steers toward the highest platform it can still reach: a simple player.
+// Steers toward the highest platform it can still reach: a simple player that ignores hazards
+// (the test keeps it invulnerable).
 float steer(Engine& e, GameObject& player) {
   const Vec3 p = player.transform().position();
   const float vy = player.get<Rigidbody2D>()->velocity().y;
-  const float g = 9.81f * 1.7f;
+  const float g = 9.81f * 1.55f;
   const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
-  std::vector<Vec3> hazards;
-  e.world().forEach([&](GameObject& o) {
-    if (o.compareTag("Hazard") || o.compareTag(tags::kAnimalEnemy)) hazards.push_back(o.transform().position());
-  });
-  auto guarded = [&](Vec3 q) {
-    for (Vec3 h : hazards)
-      if (std::fabs(h.x - q.x) < 1.2f && h.y > q.y - 0.2f && h.y < q.y + 1.2f) return true;
-    return false;
-  };
   GameObject* best = nullptr;
   e.world().forEach([&](GameObject& o) {
     if (!o.compareTag("Platform") || !o.activeInHierarchy()) return;
     const Vec3 q = o.transform().position();
-    if (q.y > peak - 0.45f || q.y < p.y - 3 || guarded(q)) return;  // reachable, safe, not far below
+    if (q.y > peak - 0.45f || q.y < p.y - 3) return;  // reachable, not far below
     if (!best || q.y > best->transform().position().y) best = &o;
   });
-  if (getenv("SKYHOP_TRACE_BOT") && e.time().frameCount % 6 == 0)
-    std::printf("p %.2f %.2f vy %.2f peak %.2f target %s\n", p.x, p.y, vy, peak,
-                best ? (std::to_string(best->transform().position().x) + "," + std::to_string(best->transform().position().y)).c_str() : "none");
   if (!best) return 0;
   const float dx = best->transform().position().x - p.x;
   return std::fabs(dx) < 0.15f ? 0.0f : std::clamp(dx * 2, -1.0f, 1.0f);
@@ -85,12 +74,10 @@ TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
   size_t peakObjects = 0;
   float lowestLead = 1e9f;
   for (int frame = 0; frame < 60 * 600; ++frame) {
+    // Hazards spare it so the climb reaches real heights; falling out of the view still ends it.
+    player->get<Player>()->noDamage = true;
     if (ObjectRef(player) && !player->get<Player>()->deadth) app->scripted.setAxis(steer(engine(), *player));
     engine().frame(1.0 / 60);
-    if (getenv("SKYHOP_TRACE") && frame == 60 * 100) takeScreenshot(*app, "/tmp/stuck.png");
-    if (getenv("SKYHOP_TRACE") && frame % 600 == 0)
-      std::printf("t %d y %.1f dead %d objects %zu\n", frame / 60, player->transform().position().y,
-                  int(player->get<Player>()->deadth), engine().world().count());
     peakObjects = std::max(peakObjects, engine().world().count());
     if (frame > 60) lowestLead = std::min(lowestLead, spawner->spawnFront().y - camera->transform().position().y);
   }
