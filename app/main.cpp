@@ -7,6 +7,7 @@
 
 #include "app/driver.h"
 #include "app/setup.h"
+#include "app/window.h"
 
 namespace {
 
@@ -127,5 +128,6 @@ int main(int argc, char** argv) {
     app->engine->store().close();
     return rc;
   }
+  if (!options.headless) return sky::runWindow(*app->engine, options, {app->sprites.get(), sky::connectRenderer});
   return runHeadless(*app);
 }

@@ -68,9 +68,8 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   app->sprites = std::make_unique<SpriteLibrary>(defaultAssetDir(), e.log());
   e.addSystem(std::make_unique<Physics2D>());
   e.addSystem(std::make_unique<UiSystem>(e));
-  AudioSystem& audio =
-      e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
-  Animator::setClipPlayer([&audio](GameObject&, const std::string& clip) { audio.playEffect(clip); });
+  e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
+  Animator::setClipPlayer(playClipOn);
   if (headless) {
     if (auto render = RenderSystem::offscreen(*app->sprites, e.log(), app->screenWidth, app->screenHeight)) {
       render->setDrawEachFrame(false);

@@ -144,7 +144,8 @@ bool WindowLoop::open() {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer accepts vsync but never waits for the display.
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
   engine_.log().info(std::string("window ") + std::to_string(w) + "x" + std::to_string(h) + " on " +
                      SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
                      (vsync_ ? " with vsync" : " without vsync"));
