@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     app->engine->store().close();
     return rc;
   }
-  if (!options.headless) return sky::runWindow(*app->engine, options, {app->sprites.get(), sky::connectRenderer});
+  if (!options.headless)
+    return sky::runWindow(*app->engine, options, {app->sprites.get(), sky::connectRenderer});
   return runHeadless(*app);
 }

@@ -41,7 +41,8 @@ std::string App::load(int buildIndex) {
   e.device().setLanguage(language);
   if (auto* render = e.system<RenderSystem>()) {
     render->setScreenSize(screenWidth, screenHeight);
-    if (safeArea) render->screen().safeArea = {(*safeArea)[0], (*safeArea)[1], (*safeArea)[2], (*safeArea)[3]};
+    if (safeArea)
+      render->screen().safeArea = {(*safeArea)[0], (*safeArea)[1], (*safeArea)[2], (*safeArea)[3]};
   }
   try {
     e.loadSceneNow(buildIndex);

@@ -16,7 +16,8 @@ std::shared_ptr<const AnimatorController> loopController(Engine& engine, std::st
   auto c = std::make_shared<AnimatorController>();
   AnimatorState state;
   state.name = "loop";
-  for (int i = 0; i < count; ++i) state.frames.push_back(spriteNamed(engine, std::string(base) + "_" + std::to_string(i)));
+  for (int i = 0; i < count; ++i)
+    state.frames.push_back(spriteNamed(engine, std::string(base) + "_" + std::to_string(i)));
   state.framesPerSecond = fps;
   c->states.push_back(std::move(state));
   return c;

@@ -25,8 +25,10 @@ std::shared_ptr<const AnimatorController> springController(Engine& e) {
   auto c = std::make_shared<AnimatorController>();
   c->states.push_back({.name = "rest", .frames = {spriteNamed(e, "spring_rest")}});
   c->states.push_back({.name = "sprung", .frames = {spriteNamed(e, "spring_extended")}});
-  c->transitions.push_back({.from = "rest", .to = "sprung", .parameter = params::kActivateJumper, .value = true});
-  c->transitions.push_back({.from = "sprung", .to = "rest", .parameter = params::kActivateJumper, .value = false});
+  c->transitions.push_back(
+      {.from = "rest", .to = "sprung", .parameter = params::kActivateJumper, .value = true});
+  c->transitions.push_back(
+      {.from = "sprung", .to = "rest", .parameter = params::kActivateJumper, .value = false});
   c->bools.push_back({params::kActivateJumper, false});
   return c;
 }
@@ -46,15 +48,18 @@ std::shared_ptr<const AnimatorController> flameController(Engine& e) {
 // Walk frames of an enemy, with its dead frame on "Dead".
 std::shared_ptr<const AnimatorController> enemyController(Engine& e, const std::string& base) {
   auto c = std::make_shared<AnimatorController>();
-  c->states.push_back(
-      {.name = "walk", .frames = {spriteNamed(e, base + "_0"), spriteNamed(e, base + "_1")}, .framesPerSecond = 4});
+  c->states.push_back({.name = "walk",
+                       .frames = {spriteNamed(e, base + "_0"), spriteNamed(e, base + "_1")},
+                       .framesPerSecond = 4});
   c->states.push_back({.name = "dead", .frames = {spriteNamed(e, base + "_dead")}});
   c->transitions.push_back({.to = "dead", .parameter = params::kDead, .value = true});
   if (base == "turtle") {
-    c->states.push_back(
-        {.name = "hidden", .frames = {spriteNamed(e, "turtle_in_0"), spriteNamed(e, "turtle_in_1")}, .framesPerSecond = 4});
+    c->states.push_back({.name = "hidden",
+                         .frames = {spriteNamed(e, "turtle_in_0"), spriteNamed(e, "turtle_in_1")},
+                         .framesPerSecond = 4});
     c->transitions.push_back({.from = "walk", .to = "hidden", .parameter = params::kSpikesIn, .value = true});
-    c->transitions.push_back({.from = "hidden", .to = "walk", .parameter = params::kSpikesIn, .value = false});
+    c->transitions.push_back(
+        {.from = "hidden", .to = "walk", .parameter = params::kSpikesIn, .value = false});
   }
   return c;
 }

@@ -91,7 +91,8 @@ void buildWalls(Engine& e, bool left) {
   const float x = left ? -tuning::kWallX : tuning::kWallX;
   for (int i = 0; i < tuning::kWallSegmentsPerSide; ++i) {
     const float y = tuning::kWallColumnBottom + tuning::kWallSegmentHeight * (i + 0.5f);
-    GameObject& seg = makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr, {x, y, 0});
+    GameObject& seg =
+        makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr, {x, y, 0});
     seg.setTag(left ? tags::kLeftWall : tags::kWall);
     addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid).setFriction(0);
     for (float ty : {-1.0f, 1.0f}) {
@@ -125,7 +126,8 @@ GameObject& buildCamera(Engine& e, GameObject& player) {
   GameObject& recycle = makeObject(e, "DeathPlatformZone", &cam, {0, tuning::kRecycleBelowCamera, 10});
   addBox(recycle, {16, 1}, Box::Trigger);
   auto& zone = recycle.add<DeathPlatformZone>();
-  GameObject& nextLeft = makeObject(e, "NextLeftWall", &cam, {-tuning::kWallX, tuning::kNextWallAboveCamera, 10});
+  GameObject& nextLeft =
+      makeObject(e, "NextLeftWall", &cam, {-tuning::kWallX, tuning::kNextWallAboveCamera, 10});
   GameObject& nextRight = makeObject(e, "NextWall", &cam, {tuning::kWallX, tuning::kNextWallAboveCamera, 10});
   zone.next_left_wall = ObjectRef(nextLeft);
   zone.next_wall = ObjectRef(nextRight);
@@ -179,7 +181,10 @@ void buildRunScene(Engine& e) {
   // A wide first platform under the start.
   GameObject& ground = makeObject(e, "StartPlatform", nullptr, {0, 0, 0});
   ground.setTag("Platform");
-  addSprite(e, ground, "platform_plain", tuning::kOrderPlatform).gameObject().transform().setLocalScale({2.5f, 1, 1});
+  addSprite(e, ground, "platform_plain", tuning::kOrderPlatform)
+      .gameObject()
+      .transform()
+      .setLocalScale({2.5f, 1, 1});
   addBox(ground, {tuning::kPlatformWidth, tuning::kPlatformHeight}, Box::OneWay);
   ground.add<Platform>().jumpForce = tuning::kPlatformJumpForce;
   buildWalls(e, true);

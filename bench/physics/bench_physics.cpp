@@ -4,8 +4,10 @@
 // more: one-way contacts in its listener, its own overlap test for the moved areas (Box2D makes no
 // contacts between static bodies). Prints "ratio engine/raw: X".
 #include <benchmark/benchmark.h>
+
 #include <box2d/box2d.h>
 #include <unistd.h>
+#include "bench/common/median_collector.h"
 
 #include <cmath>
 #include <cstdio>
@@ -232,28 +234,6 @@ struct RawWorld {
   float height() const { return player->GetPosition().y; }
 };
 
-// Keeps each benchmark's CPU time per iteration for the ratio (steadier than wall time on a busy
-// machine): the median when repeated.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, double> time;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Iteration && !median_.count(name)) time[name] = run.GetAdjustedCPUTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        time[name] = run.GetAdjustedCPUTime();
-        median_.insert(name);
-      }
-    }
-  }
-
- private:
-  std::set<std::string> median_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,7 +264,7 @@ int main(int argc, char** argv) {
     RawWorld w;
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
-  Collector reporter;
+  sky::MedianCollector reporter(sky::MedianCollector::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double engine = reporter.time["engine_step"], raw = reporter.time["raw_box2d_step"];
   if (engine > 0 && raw > 0) std::printf("ratio engine/raw: %.3f\n", engine / raw);

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
+#include "bench/common/median_collector.h"
 
 #include <cmath>
 #include <cstdio>
@@ -121,27 +123,6 @@ struct Scene {
   }
 };
 
-// Keeps each benchmark's time per iteration for the ratio: the median when repeated.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  Collector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, double> time;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Iteration && !median_.count(name)) time[name] = run.GetAdjustedRealTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        time[name] = run.GetAdjustedRealTime();
-        median_.insert(name);
-      }
-    }
-  }
-
- private:
-  std::set<std::string> median_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +139,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("raw_500_quads", [&](benchmark::State& s) {
     for (auto _ : s) scene.rawFrame();
   })->Unit(benchmark::kMillisecond);
-  Collector reporter;
+  MedianCollector reporter(MedianCollector::Clock::Real);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double engine = reporter.time["engine_500_sprites"], raw = reporter.time["raw_500_quads"];
   if (engine > 0 && raw > 0) std::printf("ratio engine/raw: %.3f\n", engine / raw);

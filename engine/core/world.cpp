@@ -77,35 +77,26 @@ GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const
     }
     return nullptr;
   }
-  GameObject* hit = nullptr;
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (o.name() == nameOrPath && (includeInactive || o.activeInHierarchy())) {
-      hit = &o;
-      return true;
-    }
-    for (auto* c : o.children_)
-      if (walk(*c)) return true;
-    return false;
-  };
-  for (auto* r : roots_)
-    if (walk(*r)) break;
-  return hit;
+  return findFirst([&](const GameObject& o) { return o.name() == nameOrPath; }, includeInactive);
 }
 
 GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const {
-  GameObject* hit = nullptr;
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (o.tag() == tag && (includeInactive || o.activeInHierarchy())) {
-      hit = &o;
-      return true;
-    }
+  return findFirst([&](const GameObject& o) { return o.tag() == tag; }, includeInactive);
+}
+
+GameObject* World::findFirst(const std::function<bool(const GameObject&)>& match,
+                             bool includeInactive) const {
+  // Depth first in scene order; an inactive object's children are inactive too.
+  std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
+    if (!includeInactive && !o.activeInHierarchy()) return nullptr;
+    if (match(o)) return &o;
     for (auto* c : o.children_)
-      if (walk(*c)) return true;
-    return false;
+      if (GameObject* hit = walk(*c)) return hit;
+    return nullptr;
   };
   for (auto* r : roots_)
-    if (walk(*r)) break;
-  return hit;
+    if (GameObject* hit = walk(*r)) return hit;
+  return nullptr;
 }
 
 // ---- handlers ----

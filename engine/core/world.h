@@ -31,6 +31,9 @@ class World {
   /// First object by name, or by path when the text holds a '/'. Active objects only unless asked.
   GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
   GameObject* findWithTag(std::string_view tag, bool includeInactive = false) const;
+  /// First object in scene order that `match` accepts.
+  GameObject* findFirst(const std::function<bool(const GameObject&)>& match,
+                        bool includeInactive = false) const;
   /// Every object in scene order (depth first, children by index).
   void forEach(const std::function<void(GameObject&)>& fn) const;
 

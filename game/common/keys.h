@@ -11,8 +11,8 @@ inline constexpr const char* kNormalAd = "normal_ad";        // deaths without a
 inline constexpr const char* kPlayerSkin = "Player_Skin";    // selected skin index 0..6
 // Bought flags of skins 2..7 (skin indices 1..6): exactly 1 means bought.
 inline constexpr const char* kSkinLocked[6] = {"Player_Skin_2_Locked", "Player_Skin_3_Locked",
-                                                "Player_Skin_4_Locked", "Player_Skin_5_Locked",
-                                                "Player_Skin_6_Locked", "Player_Skin_7_Locked"};
+                                               "Player_Skin_4_Locked", "Player_Skin_5_Locked",
+                                               "Player_Skin_6_Locked", "Player_Skin_7_Locked"};
 inline constexpr const char* kPower1Count = "Power_1_Count";  // propeller-hat upgrades 0..10
 inline constexpr const char* kPower2Count = "Power_2_Count";  // shield upgrades 0..10
 inline constexpr const char* kPower3Count = "Power_3_Count";  // rocket upgrades 0..10

@@ -1,5 +1,7 @@
 #include "game/levelgen/proceudal_platforms.h"
 
+#include <limits>
+
 #include "engine/physics/collider.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
@@ -32,11 +34,19 @@ void proceudal_platforms::describe(Describer& d) {
 }
 
 void proceudal_platforms::validate(std::vector<std::string>& errors) const {
-  const std::pair<const char*, const Template*> fields[] = {
-      {"prefab", &prefab},   {"prefab_1", &prefab_1}, {"prefab_3", &prefab_3}, {"prefab_4", &prefab_4},
-      {"prefab_7", &prefab_7}, {"fireplat", &fireplat}, {"enemy_0", &enemy_0}, {"enemy_1", &enemy_1},
-      {"enemy_2", &enemy_2}, {"buff_0", &buff_0},     {"buff_1", &buff_1},     {"coin_", &coin_},
-      {"invulnerable_", &invulnerable_}};
+  const std::pair<const char*, const Template*> fields[] = {{"prefab", &prefab},
+                                                            {"prefab_1", &prefab_1},
+                                                            {"prefab_3", &prefab_3},
+                                                            {"prefab_4", &prefab_4},
+                                                            {"prefab_7", &prefab_7},
+                                                            {"fireplat", &fireplat},
+                                                            {"enemy_0", &enemy_0},
+                                                            {"enemy_1", &enemy_1},
+                                                            {"enemy_2", &enemy_2},
+                                                            {"buff_0", &buff_0},
+                                                            {"buff_1", &buff_1},
+                                                            {"coin_", &coin_},
+                                                            {"invulnerable_", &invulnerable_}};
   for (auto& [name, tpl] : fields)
     if (!*tpl) errors.push_back(gameObject().path() + ": proceudal_platforms." + name + " is not set");
 }
@@ -56,8 +66,10 @@ void proceudal_platforms::onTriggerEnter(Collider2D& other) {
 void proceudal_platforms::mainStep(bool ruleSetA) {
   spawnPos.y += engine().random().range(minY, maxY);
   spawnPos.x = drawX();
-  if (ruleSetA) InstiantePlatform(spawnPos);
-  else InstiantePlatformSecond(spawnPos);
+  if (ruleSetA)
+    InstiantePlatform(spawnPos);
+  else
+    InstiantePlatformSecond(spawnPos);
 }
 
 float proceudal_platforms::drawX() { return engine().random().range(-levelWidth, levelWidth); }
@@ -73,56 +85,35 @@ void proceudal_platforms::coinChance(Vec3 p) {
   if (engine().random().range(0, 4) == 1) place(coin_, {p.x, p.y + 0.4f, p.z});
 }
 
-// Rule set A.
-void proceudal_platforms::InstiantePlatform(Vec3 p) {
-  const float h = p.y;
-  switch (engine().random().range(0, 7)) {
-    case 0: plain(p); break;
-    case 1:
-      if (h > 60 && h - lastSaw > 30) {
-        lastSaw = h;
-        place(prefab_3, p);
-      } else {
-        plain(p);
-      }
-      break;
-    case 2:
-      if (h > 50) cluster(p);
-      else place(prefab, p);
-      coinChance(p);
-      break;
-    case 3: InstiantiateJumper(p); break;
-    case 4:
-      if (h >= 60 && h - lastEnemy >= 10) {
-        lastEnemy = h;
-        InstiantiateEnemy(p);
-      } else {
-        InstiantePlatform(p);
-        coinChance(p);
-      }
-      break;
-    case 5:
-      if (h > 60 && h - lastBuff > 55) {
-        lastBuff = h;
-        InstanceBuff(p);
-      } else {
-        plain(p);
-      }
-      break;
-    case 6:
-      place(fireplat, p);
-      coinChance(p);
-      break;
-  }
-}
+// The two rule sets share one shape; only their thresholds differ.
+struct RuleSet {
+  float sawSpacing;        // a saw needs h > 60 and more than this since the last
+  float clusterAbove;      // a cluster needs h above this
+  float enemyFrom;         // an enemy needs h at least this, and 10 since the last enemy
+  float enemyAfterSpring;  // ... and at least this since the last spring
+  float buffAbove;         // a power-up needs h above this, and more than 55 since the last
+  float fireAbove;         // a fire platform needs h above this
+};
 
-// Rule set B: the same shape with lower thresholds; its enemy fallback goes through rule set A.
-void proceudal_platforms::InstiantePlatformSecond(Vec3 p) {
+namespace {
+constexpr float kAnyHeight = -std::numeric_limits<float>::infinity();
+constexpr RuleSet kRuleSetA{30, 50, 60, kAnyHeight, 60, kAnyHeight};
+constexpr RuleSet kRuleSetB{15, 30, 45, 20, 45, 60};
+
+}  // namespace
+
+void proceudal_platforms::InstiantePlatform(Vec3 p) { applyRules(kRuleSetA, p); }
+
+void proceudal_platforms::InstiantePlatformSecond(Vec3 p) { applyRules(kRuleSetB, p); }
+
+void proceudal_platforms::applyRules(const RuleSet& rules, Vec3 p) {
   const float h = p.y;
   switch (engine().random().range(0, 7)) {
-    case 0: plain(p); break;
+    case 0:
+      plain(p);
+      break;
     case 1:
-      if (h > 60 && h - lastSaw > 15) {
+      if (h > 60 && h - lastSaw > rules.sawSpacing) {
         lastSaw = h;
         place(prefab_3, p);
       } else {
@@ -130,22 +121,26 @@ void proceudal_platforms::InstiantePlatformSecond(Vec3 p) {
       }
       break;
     case 2:
-      if (h > 30) cluster(p);
-      else place(prefab, p);
+      if (h > rules.clusterAbove)
+        cluster(p);
+      else
+        place(prefab, p);
       coinChance(p);
       break;
-    case 3: InstiantiateJumper(p); break;
+    case 3:
+      InstiantiateJumper(p);
+      break;
     case 4:
-      if (h >= 45 && h - lastEnemy >= 10 && h - lastJumper >= 20) {
+      if (h >= rules.enemyFrom && h - lastEnemy >= 10 && h - lastJumper >= rules.enemyAfterSpring) {
         lastEnemy = h;
         InstiantiateEnemy(p);
       } else {
-        InstiantePlatform(p);
+        InstiantePlatform(p);  // both rule sets fall back on rule set A
         coinChance(p);
       }
       break;
     case 5:
-      if (h > 45 && h - lastBuff > 55) {
+      if (h > rules.buffAbove && h - lastBuff > 55) {
         lastBuff = h;
         InstanceBuff(p);
       } else {
@@ -153,8 +148,7 @@ void proceudal_platforms::InstiantePlatformSecond(Vec3 p) {
       }
       break;
     case 6:
-      if (h > 60) place(fireplat, p);
-      else place(prefab, p);
+      place(h > rules.fireAbove ? fireplat : prefab, p);
       coinChance(p);
       break;
   }
@@ -166,9 +160,12 @@ void proceudal_platforms::cluster(Vec3 p) {
   const float s = spawnPos.x;
   bool side = true;
   float sideX = 0;
-  if (s + 1.3f < levelWidth) sideX = s + 1.5f;
-  else if (s - 1.3f > -levelWidth) sideX = s - 1.5f;
-  else side = false;
+  if (s + 1.3f < levelWidth)
+    sideX = s + 1.5f;
+  else if (s - 1.3f > -levelWidth)
+    sideX = s - 1.5f;
+  else
+    side = false;
   if (side) {
     spawnPos.x = sideX;
     place(prefab_4, spawnPos);
@@ -194,18 +191,24 @@ void proceudal_platforms::InstiantiateEnemy(Vec3 p) {
   const float h = p.y;
   const int e = engine().random().range(0, 4);
   place(prefab_1, p);
-  if (e == 0) place(enemy_0, {p.x, h + 0.4f, p.z});
-  else if (e == 1 || e == 3) place(enemy_1, {p.x, h + 0.4f, p.z});
-  else place(enemy_2, {0, h + 0.4f + 0.2f, p.z});
+  if (e == 0)
+    place(enemy_0, {p.x, h + 0.4f, p.z});
+  else if (e == 1 || e == 3)
+    place(enemy_1, {p.x, h + 0.4f, p.z});
+  else
+    place(enemy_2, {0, h + 0.4f + 0.2f, p.z});
 }
 
 void proceudal_platforms::InstanceBuff(Vec3 p) {
   const float h = p.y;
   const int b = engine().random().range(0, 4);
   place(prefab, p);
-  if (b == 0) place(buff_0, {p.x, h + 0.4f, p.z});
-  else if (b == 1) place(buff_1, {p.x, h + 0.4f, p.z});
-  else if (b == 2) place(invulnerable_, {p.x, h + 0.4f, p.z});
+  if (b == 0)
+    place(buff_0, {p.x, h + 0.4f, p.z});
+  else if (b == 1)
+    place(buff_1, {p.x, h + 0.4f, p.z});
+  else if (b == 2)
+    place(invulnerable_, {p.x, h + 0.4f, p.z});
 }
 
 }  // namespace sky

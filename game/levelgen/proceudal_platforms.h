@@ -3,6 +3,8 @@
 
 namespace sky {
 
+struct RuleSet;
+
 /// Builds the level ahead of the climb: sixteen steps on start, ten more each time a side-wall
 /// segment enters its trigger area. Each step raises the spawn front by a random height, draws a new
 /// x, and places what the rule set picks there.
@@ -41,6 +43,7 @@ class proceudal_platforms : public Behaviour {
   void mainStep(bool ruleSetA);
   void InstiantePlatform(Vec3 p);
   void InstiantePlatformSecond(Vec3 p);
+  void applyRules(const RuleSet& rules, Vec3 p);
   void InstiantiateJumper(Vec3 p);
   void InstiantiateEnemy(Vec3 p);
   void InstanceBuff(Vec3 p);

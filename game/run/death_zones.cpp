@@ -7,23 +7,18 @@ namespace sky {
 
 namespace {
 
-// The references both kinds of death zone take on start.
-struct PlayerLinks {
-  ObjectRef player;
-  ObjectRef deathPanel;
-  Ref<Animator> animator;
-  Ref<Player> controller;
-};
-
-PlayerLinks findPlayer(World& world) {
-  PlayerLinks links;
-  links.player = ObjectRef(world.findWithTag(tags::kPlayer));
-  links.deathPanel = ObjectRef(world.findWithTag(tags::kDeathPanel));
-  if (GameObject* p = links.player.get()) {
-    links.animator = p->get<Animator>();
-    links.controller = p->get<Player>();
+// Both kinds of death zone take the same references on start.
+template <class Zone>
+void linkPlayer(Zone& zone) {
+  World& world = zone.engine().world();
+  zone.player = ObjectRef(world.findWithTag(tags::kPlayer));
+  zone.death_panel = ObjectRef(world.findWithTag(tags::kDeathPanel));
+  zone.m_Animator = Ref<Animator>();
+  zone.player_controller = Ref<Player>();
+  if (GameObject* p = zone.player.get()) {
+    zone.m_Animator = p->get<Animator>();
+    zone.player_controller = p->get<Player>();
   }
-  return links;
 }
 
 // Marks the player dead and starts its hit animation.
@@ -46,13 +41,7 @@ void DeathZone::describe(Describer& d) {
   d.field("audio_dead", audio_dead);
 }
 
-void DeathZone::onStart() {
-  PlayerLinks links = findPlayer(engine().world());
-  player = links.player;
-  death_panel = links.deathPanel;
-  m_Animator = links.animator;
-  player_controller = links.controller;
-}
+void DeathZone::onStart() { linkPlayer(*this); }
 
 void DeathZone::onTriggerEnter(Collider2D& other) {
   if (!other.gameObject().compareTag(tags::kDeathPlayerZone)) return;
@@ -75,13 +64,7 @@ void PlayerDeath::describe(Describer& d) {
   d.field("counter", counter);
 }
 
-void PlayerDeath::onStart() {
-  PlayerLinks links = findPlayer(engine().world());
-  player = links.player;
-  death_panel = links.deathPanel;
-  m_Animator = links.animator;
-  player_controller = links.controller;
-}
+void PlayerDeath::onStart() { linkPlayer(*this); }
 
 void PlayerDeath::onFrame() {
   counter += deltaTime();
@@ -114,10 +97,14 @@ void DeathPlatformZone::onTriggerEnter(Collider2D& other) {
       entering.transform().setPosition({p.x, p.y, 0});
     }
   };
-  if (entering.compareTag(tags::kLeftWall)) moveTo(next_left_wall);
-  else if (entering.compareTag(tags::kWall)) moveTo(next_wall);
-  else if (entering.compareTag(tags::kPlayer) || entering.compareTag(tags::kDeathPlayerZone)) return;
-  else destroy(ObjectRef(entering));
+  if (entering.compareTag(tags::kLeftWall))
+    moveTo(next_left_wall);
+  else if (entering.compareTag(tags::kWall))
+    moveTo(next_wall);
+  else if (entering.compareTag(tags::kPlayer) || entering.compareTag(tags::kDeathPlayerZone))
+    return;
+  else
+    destroy(ObjectRef(entering));
 }
 
 }  // namespace sky

@@ -73,8 +73,9 @@ void Player::onStart() {
 // Index 0 takes pair 1 ... index 6 pair 7; anything else leaves both sprites empty.
 bool Player::pickSkin(int index) {
   const std::pair<Sprite*, Sprite*> pairs[] = {
-      {&go_down_sprite_1, &go_up_sprite_1}, {&go_down_sprite_2, &go_up_sprite_2}, {&go_down_sprite_3, &go_up_sprite_3},
-      {&go_down_sprite_4, &go_up_sprite_4}, {&go_down_sprite_5, &go_up_sprite_5}, {&go_down_sprite_6, &go_up_sprite_6},
+      {&go_down_sprite_1, &go_up_sprite_1}, {&go_down_sprite_2, &go_up_sprite_2},
+      {&go_down_sprite_3, &go_up_sprite_3}, {&go_down_sprite_4, &go_up_sprite_4},
+      {&go_down_sprite_5, &go_up_sprite_5}, {&go_down_sprite_6, &go_up_sprite_6},
       {&go_down_sprite_7, &go_up_sprite_7}};
   if (index < 0 || index >= 7) return false;
   go_down_sprite = *pairs[index].first;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,12 +106,39 @@ TEST(Driver, AnswersEveryCommandWithOneJsonLineAndSurvivesBadOnes) {
   };
   ASSERT_GE(lines.size(), expected.size() + 2);
   for (size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] == "count") EXPECT_EQ(lines[i].rfind(R"({"ok":true,"count":)", 0), 0u) << lines[i];
-    else EXPECT_EQ(lines[i], expected[i]) << "answer " << i;
+    if (expected[i] == "count")
+      EXPECT_EQ(lines[i].rfind(R"({"ok":true,"count":)", 0), 0u) << lines[i];
+    else
+      EXPECT_EQ(lines[i], expected[i]) << "answer " << i;
   }
   EXPECT_EQ(lines[expected.size()].rfind(R"({"ok":true,"lines":[)", 0), 0u) << lines[expected.size()];
   EXPECT_EQ(lines.back(), R"({"ok":true})") << "quit ends the run: nothing after it is answered";
   EXPECT_EQ(lines.size(), expected.size() + 2);
+}
+
+// The y of an object's position in a `get` answer.
+float positionY(const std::string& answer) {
+  const size_t at = answer.find("\"position\":[");
+  if (at == std::string::npos) return -1e9f;
+  const size_t comma = answer.find(',', at);
+  return std::stof(answer.substr(comma + 1));
+}
+
+TEST(Driver, ThePlayerLeftAloneKeepsBouncing) {
+  std::string script = "seed 3\nload 1\n";
+  for (int i = 0; i < 40; ++i) script += "frame 6\nget Player_Blue\n";
+  int status = 0;
+  const auto lines = runDriver(script, status);
+  ASSERT_EQ(lines.size(), 2u + 80u);
+  std::vector<float> ys;
+  for (size_t i = 3; i < lines.size(); i += 2) ys.push_back(positionY(lines[i]));
+  const float top = *std::max_element(ys.begin(), ys.end());
+  const float bottom = *std::min_element(ys.begin(), ys.end());
+  EXPECT_GT(top, 3.0f) << "it bounced up from the start platform";
+  EXPECT_LT(bottom, 1.0f) << "and came back down onto it";
+  int turns = 0;  // rising then falling, again and again
+  for (size_t i = 2; i < ys.size(); ++i) turns += (ys[i - 1] - ys[i - 2]) * (ys[i] - ys[i - 1]) < 0;
+  EXPECT_GE(turns, 3);
 }
 
 TEST(Driver, EndOfInputEndsWithStatusZero) {

@@ -14,7 +14,8 @@ namespace sky {
 namespace {
 
 struct RunScene : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyhop-run-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("skyhop-run-" + std::to_string(::getpid()));
   std::unique_ptr<App> app;
 
   void SetUp() override {
@@ -79,11 +80,12 @@ TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
     if (ObjectRef(player) && !player->get<Player>()->deadth) app->scripted.setAxis(steer(engine(), *player));
     engine().frame(1.0 / 60);
     peakObjects = std::max(peakObjects, engine().world().count());
-    if (frame > 60) lowestLead = std::min(lowestLead, spawner->spawnFront().y - camera->transform().position().y);
+    if (frame > 60)
+      lowestLead = std::min(lowestLead, spawner->spawnFront().y - camera->transform().position().y);
   }
   const float height = player->get<Player>()->lastScore;
-  std::printf("height reached %.1f, peak live objects %zu, least lead of the front over the camera %.1f\n", height,
-              peakObjects, lowestLead);
+  std::printf("height reached %.1f, peak live objects %zu, least lead of the front over the camera %.1f\n",
+              height, peakObjects, lowestLead);
   EXPECT_LT(peakObjects, 400u);
   // At least one screen (two half-heights) above the top of the view.
   EXPECT_GT(lowestLead, 6.22f + 2 * 6.22f);

@@ -113,8 +113,8 @@ TEST_F(ZoneTest, RecyclingMovesWallsToTheirMarkersAndDestroysOtherThings) {
     bool survives;
     Vec3 at;
   };
-  for (const Case c : {Case{"Wall", true, {3, 40, 0}}, Case{"LeftWall", true, {-3, 41, 0}}, Case{"Coin", false, {}},
-                       Case{"Platform", false, {}}, Case{"Untagged", false, {}}}) {
+  for (const Case c : {Case{"Wall", true, {3, 40, 0}}, Case{"LeftWall", true, {-3, 41, 0}},
+                       Case{"Coin", false, {}}, Case{"Platform", false, {}}, Case{"Untagged", false, {}}}) {
     BoxCollider2D& box = tagged(c.tag);
     box.gameObject().transform().setPosition({7, -2, 9});
     ObjectRef ref(box.gameObject());

@@ -61,8 +61,10 @@ TEST_F(PlayerTest, SteeringGainsByModeAndPrecedence) {
     make();
     input.setAxis(c.axis);
     input.setAcceleration({c.accelX, 0, 0});
-    if (c.touchMoving) input.setTouch(TouchPhase::Moved, {c.dragX, 0});
-    else input.setTouch(TouchPhase::Stationary);
+    if (c.touchMoving)
+      input.setTouch(TouchPhase::Moved, {c.dragX, 0});
+    else
+      input.setTouch(TouchPhase::Stationary);
     const Vec2 v = step({0, 0});
     EXPECT_FLOAT_EQ(player->movement, c.expectedMovement) << c.name;
     EXPECT_FLOAT_EQ(v.x, c.expectedMovement * 0.02f) << c.name;
@@ -99,9 +101,9 @@ TEST_F(PlayerTest, VerticalVelocityRules) {
     bool hat, rocket;
     float expected;
   };
-  for (const Case c : {Case{-20, false, false, -12}, Case{-12, false, false, -12}, Case{-11.9f, false, false, -11.9f},
-                       Case{7, false, false, 7}, Case{-20, true, false, 6}, Case{3, false, true, 14},
-                       Case{-12, true, true, 14}}) {
+  for (const Case c : {Case{-20, false, false, -12}, Case{-12, false, false, -12},
+                       Case{-11.9f, false, false, -11.9f}, Case{7, false, false, 7},
+                       Case{-20, true, false, 6}, Case{3, false, true, 14}, Case{-12, true, true, 14}}) {
     player->borrocopter_is_active = c.hat;
     player->rocket_is_active = c.rocket;
     EXPECT_FLOAT_EQ(step({0, c.vy}).y, c.expected) << c.vy << " hat " << c.hat << " rocket " << c.rocket;

@@ -39,10 +39,18 @@ struct SpawnerTest : ::testing::Test {
     GameObject& o = engine.world().create("Spawner");
     spawner = &o.add<proceudal_platforms>();
     for (auto [field, name] : std::initializer_list<std::pair<Template*, const char*>>{
-             {&spawner->prefab, "prefab"},     {&spawner->prefab_1, "prefab_1"}, {&spawner->prefab_3, "prefab_3"},
-             {&spawner->prefab_4, "prefab_4"}, {&spawner->prefab_7, "prefab_7"}, {&spawner->fireplat, "fireplat"},
-             {&spawner->enemy_0, "enemy_0"},   {&spawner->enemy_1, "enemy_1"},   {&spawner->enemy_2, "enemy_2"},
-             {&spawner->buff_0, "buff_0"},     {&spawner->buff_1, "buff_1"},     {&spawner->coin_, "coin_"},
+             {&spawner->prefab, "prefab"},
+             {&spawner->prefab_1, "prefab_1"},
+             {&spawner->prefab_3, "prefab_3"},
+             {&spawner->prefab_4, "prefab_4"},
+             {&spawner->prefab_7, "prefab_7"},
+             {&spawner->fireplat, "fireplat"},
+             {&spawner->enemy_0, "enemy_0"},
+             {&spawner->enemy_1, "enemy_1"},
+             {&spawner->enemy_2, "enemy_2"},
+             {&spawner->buff_0, "buff_0"},
+             {&spawner->buff_1, "buff_1"},
+             {&spawner->coin_, "coin_"},
              {&spawner->invulnerable_, "invulnerable_"}}) {
       const std::string n = name;
       *field = Template(n, [n](Engine& e) -> GameObject& { return e.world().create(n); });
@@ -79,12 +87,14 @@ TEST_F(SpawnerTest, FirstSixteenStepsAreRuleSetAAndEndBetween8_5And24_5) {
     GameObject& o = e.world().create("Spawner");
     auto& s = o.add<proceudal_platforms>();
     // Anything but plain platforms, coins and fire platforms shows up as "x".
-    s.prefab_1 = s.prefab_3 = s.prefab_4 = s.prefab_7 = s.enemy_0 = s.enemy_1 = s.enemy_2 = s.buff_0 = s.buff_1 =
-        s.invulnerable_ = Template("x", [](Engine& en) -> GameObject& { return en.world().create("x"); });
+    s.prefab_1 = s.prefab_3 = s.prefab_4 = s.prefab_7 = s.enemy_0 = s.enemy_1 = s.enemy_2 = s.buff_0 =
+        s.buff_1 = s.invulnerable_ =
+            Template("x", [](Engine& en) -> GameObject& { return en.world().create("x"); });
     std::map<std::string, int> kinds;
     s.prefab = Template("prefab", [](Engine& en) -> GameObject& { return en.world().create("prefab"); });
     s.coin_ = Template("coin_", [](Engine& en) -> GameObject& { return en.world().create("coin_"); });
-    s.fireplat = Template("fireplat", [](Engine& en) -> GameObject& { return en.world().create("fireplat"); });
+    s.fireplat =
+        Template("fireplat", [](Engine& en) -> GameObject& { return en.world().create("fireplat"); });
     e.frame(0.02);
     const float front = s.spawnFront().y;
     ASSERT_GE(front, 8.5f) << seed;
@@ -101,12 +111,13 @@ TEST_F(SpawnerTest, BestScoreChoosesTheRuleSetForWallSteps) {
     float best;
     bool demo;
   };
-  for (const Case c : {Case{false, 0, true}, Case{true, 60.0f, true}, Case{true, 60.5f, false}, Case{true, 0, true}}) {
+  for (const Case c :
+       {Case{false, 0, true}, Case{true, 60.0f, true}, Case{true, 60.5f, false}, Case{true, 0, true}}) {
     Engine e;
     if (c.stored) e.store().setFloat(keys::kPlayerScore, c.best);
     auto& s = e.world().create("S").add<proceudal_platforms>();
-    s.prefab = s.prefab_1 = s.prefab_3 = s.prefab_4 = s.prefab_7 = s.fireplat = s.enemy_0 = s.enemy_1 = s.enemy_2 =
-        s.buff_0 = s.buff_1 = s.coin_ = s.invulnerable_ =
+    s.prefab = s.prefab_1 = s.prefab_3 = s.prefab_4 = s.prefab_7 = s.fireplat = s.enemy_0 = s.enemy_1 =
+        s.enemy_2 = s.buff_0 = s.buff_1 = s.coin_ = s.invulnerable_ =
             Template("x", [](Engine& en) -> GameObject& { return en.world().create("x"); });
     e.frame(0.02);
     EXPECT_EQ(SpawnerProbe{s}.demo(), c.demo) << c.best;
@@ -162,8 +173,10 @@ TEST_F(SpawnerTest, RuleSetsFollowTheirThresholdsExactly) {
     p.lastBuff() = c.lastBuff;
     p.front() = {c.x, c.h, 0};
     engine.random().script(c.draws);
-    if (c.ruleA) p.ruleA({c.x, c.h, 0});
-    else p.ruleB({c.x, c.h, 0});
+    if (c.ruleA)
+      p.ruleA({c.x, c.h, 0});
+    else
+      p.ruleB({c.x, c.h, 0});
     EXPECT_EQ(names(), c.expected) << c.name;
     EXPECT_EQ(engine.random().scriptedLeft(), 0u) << c.name << ": draws left over";
     engine.random().script({});
@@ -206,7 +219,8 @@ TEST_F(SpawnerTest, ClusterSidePlatformStaysInsideTheBand) {
     bool side;
     float sideX;
   };
-  for (const Case c : {Case{2.5f, 0, true, 1.5f}, Case{2.5f, 2, true, 0.5f}, Case{1, 0, false, 0}, Case{2.5f, 1, true, 2.5f}}) {
+  for (const Case c : {Case{2.5f, 0, true, 1.5f}, Case{2.5f, 2, true, 0.5f}, Case{1, 0, false, 0},
+                       Case{2.5f, 1, true, 2.5f}}) {
     clearPlaced();
     spawner->levelWidth = c.width;
     SpawnerProbe p = probe();
