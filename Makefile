@@ -9,7 +9,7 @@ CMAKE_ARGS += -DSKYHOP_WERROR=ON
 endif
 
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-           libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev \
+           libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
            libbenchmark-dev xvfb xdotool imagemagick xauth
 
 .PHONY: play test deps build bench clean format

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/services.h"
 #include "app/setup.h"
 #include "app/window.h"
 
@@ -22,7 +23,7 @@ const char* kHelp =
     "  --platform NAME       running platform: desktop, windows-desktop or phone\n"
     "  --data-dir DIR        keep the settings file in DIR instead of the user's data folder\n"
     "  --headless            run without a window or sound\n"
-    "  --frames N            headless: run N frames, then quit\n"
+    "  --frames N            run N frames headless (no window), then quit\n"
     "  --screenshot FILE     headless: after the frames, write the last frame as a PNG\n"
     "  --driver              headless, commands on standard input, JSON answers on standard output\n"
     "  --help                this text\n";
@@ -107,8 +108,15 @@ int runHeadless(sky::App& app) {
   std::fprintf(stderr, "skyhop: running %d frames headless (no window)\n", frames);
   sky::Engine& e = *app.engine;
   for (int i = 0; i < frames && !e.device().quitRequested(); ++i) e.frame(1.0 / 60.0);
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    const std::string shot = sky::takeScreenshot(app, o.screenshot);
+    if (shot.empty()) std::fprintf(stderr, "skyhop: wrote %s\n", o.screenshot.c_str());
+    else std::fprintf(stderr, "skyhop: %s\n", shot.c_str());
+    status = shot.empty() ? 0 : 1;
+  }
   e.store().close();
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -116,6 +124,8 @@ int runHeadless(sky::App& app) {
 int main(int argc, char** argv) {
   sky::Options options;
   if (!parseOptions(argc, argv, options)) return 2;
+  // A frame count or a screenshot asks for a headless run.
+  if (options.frames >= 0 || !options.screenshot.empty()) options.headless = true;
   if (options.showHelp) {
     std::fputs(kHelp, stdout);
     return 0;
