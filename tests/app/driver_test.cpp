@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "tests/common/temp_dir.h"
 
 namespace sky {
 namespace {
@@ -41,8 +42,7 @@ TEST(DriverWords, QuotesGroupWordsAndEscapesWork) {
 
 // Runs the real program with a script and returns its answer lines.
 std::vector<std::string> runDriver(const std::string& script, int& status) {
-  const auto dir = std::filesystem::temp_directory_path() / ("skyhop-driver-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test::TempDir dir;
   const auto input = dir / "script.txt";
   std::ofstream(input) << script;
   const std::string cmd = std::string(SKYHOP_BINARY) + " --driver --data-dir " + (dir / "data").string() +
@@ -56,7 +56,6 @@ std::vector<std::string> runDriver(const std::string& script, int& status) {
     lines.push_back(l);
   }
   status = p ? pclose(p) : -1;
-  std::filesystem::remove_all(dir);
   return lines;
 }
 

@@ -9,28 +9,25 @@
 #include "game/levelgen/proceudal_platforms.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
+#include "tests/common/temp_dir.h"
 
 namespace sky {
 namespace {
 
 struct RunScene : ::testing::Test {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("skyhop-run-" + std::to_string(::getpid()));
+  test::TempDir dir;
   std::unique_ptr<App> app;
 
   void SetUp() override {
     Options o;
-    o.dataDir = dir.string();
+    o.dataDir = dir.path().string();
     o.seed = 7;
     app = makeApp(o, true);
     ASSERT_TRUE(app);
     app->engine->log().setEcho(false);
     ASSERT_EQ(app->load(1), "");
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { app.reset(); }
   Engine& engine() { return *app->engine; }
   GameObject* find(const char* path) { return engine().world().find(path, true); }
 };

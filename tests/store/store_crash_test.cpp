@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/store/store_format.h"
-#include "tests/store/temp_dir.h"
+#include "tests/common/temp_dir.h"
 #include "tools/store_crash/crash_keys.h"
 
 namespace sky {

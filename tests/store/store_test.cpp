@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/store/store_format.h"
-#include "tests/store/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace sky {
 namespace {

@@ -15,7 +15,7 @@ namespace sky::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skyhop-store-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "skyhop-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
