@@ -9,7 +9,7 @@ void Time::setTimeScale(float scale) {
   timeScale_ = std::isfinite(scale) ? std::clamp(scale, 0.0f, kMaxTimeScale) : 0.0f;
 }
 
-Engine::Engine() { input_.setSource(nullptr); }
+Engine::Engine() = default;
 
 Engine::~Engine() {
   sequences_.clear();

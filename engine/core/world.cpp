@@ -213,8 +213,7 @@ void World::destroyNow(GameObject& object) {
   for (auto* o : tree)
     for (auto& c : o->components_)
       if (c->isBehaviour() && static_cast<Behaviour&>(*c).loaded_) static_cast<Behaviour&>(*c).onRemoval();
-  // The handlers above may have destroyed part of the tree already.
-  if (!ObjectRef(object).get()) return;
+  // On-removal handlers may have added children; destruction only queues, so the tree still stands.
   tree.clear();
   collect(object, tree);
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;

@@ -59,6 +59,7 @@ TEST(Scenes, LoadReplacesEverythingButKeptObjects) {
 
 TEST(Scenes, OnLoadRunsAfterTheWholeSceneAndTemplateBuilderSetFields) {
   Engine engine;
+  engine.log().setEcho(false);
   engine.scenes().add(0, "s", [](Engine& e) {
     e.world().create("first").add<LoadProbe>();
     e.world().create("later");
@@ -76,6 +77,8 @@ TEST(Scenes, OnLoadRunsAfterTheWholeSceneAndTemplateBuilderSetFields) {
   EXPECT_EQ(copy->get<LoadProbe>()->valueAtLoad, 7);  // on load saw the builder's value
   EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 0));
   EXPECT_EQ(engine.instantiate(Template(), {0, 0, 0}).get(), nullptr);
+  ASSERT_FALSE(engine.log().pending().empty());
+  EXPECT_EQ(engine.log().pending().back().level, LogLevel::Error) << "an unset template is a content fault";
 }
 
 TEST(Scenes, ButtonBindingsAreCheckedAtLoad) {
