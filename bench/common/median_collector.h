@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -35,5 +36,14 @@ class MedianCollector : public benchmark::ConsoleReporter {
   Clock clock_;
   std::set<std::string> median_;
 };
+
+/// Runs the registered benchmarks and prints "ratio engine/raw: X" from the two named ones.
+inline void runAndPrintRatio(MedianCollector::Clock clock, const std::string& engine,
+                             const std::string& raw) {
+  MedianCollector reporter(clock);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double e = reporter.time[engine], r = reporter.time[raw];
+  if (e > 0 && r > 0) std::printf("ratio engine/raw: %.3f\n", e / r);
+}
 
 }  // namespace sky

@@ -264,10 +264,7 @@ int main(int argc, char** argv) {
     RawWorld w;
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
-  sky::MedianCollector reporter(sky::MedianCollector::Clock::Cpu);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double engine = reporter.time["engine_step"], raw = reporter.time["raw_box2d_step"];
-  if (engine > 0 && raw > 0) std::printf("ratio engine/raw: %.3f\n", engine / raw);
+  sky::runAndPrintRatio(sky::MedianCollector::Clock::Cpu, "engine_step", "raw_box2d_step");
   benchmark::Shutdown();
   return 0;
 }

@@ -176,10 +176,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("raw_530_quads", [&](benchmark::State& s) {
     for (auto _ : s) scene.rawFrame();
   })->Unit(benchmark::kMillisecond);
-  MedianCollector reporter(MedianCollector::Clock::Real);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double engine = reporter.time["engine_500_sprites_30_texts"], raw = reporter.time["raw_530_quads"];
-  if (engine > 0 && raw > 0) std::printf("ratio engine/raw: %.3f\n", engine / raw);
+  runAndPrintRatio(MedianCollector::Clock::Real, "engine_500_sprites_30_texts", "raw_530_quads");
   benchmark::Shutdown();
   return 0;
 }
