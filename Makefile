@@ -12,13 +12,19 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
            libbenchmark-dev xvfb xdotool imagemagick xauth
 
-.PHONY: play test deps build bench clean format
+.PHONY: play test test-asan deps build bench clean format
 
 play: build
 	@$(BUILD)/app/skyhop $(or $(ARGS),--scene 1)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(BUILD)-asan $(CMAKE_ARGS) -DSKYHOP_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ class Component {
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool dead_ = false;
+  uint32_t typeSlot_ = 0;  // place in the world's list of its class
 };
 
 /// A game behaviour: the platform calls its handlers in the frame order of the engine.
@@ -114,6 +116,8 @@ class Behaviour : public Component {
   friend class World;
   bool loaded_ = false;
   bool started_ = false;
+  bool queuedLoad_ = false;  // waits in the open load batch
+  uint64_t serial_ = 0;      // order of making, across the world
 };
 
 /// Declares the class name a component answers to.

@@ -3,7 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
+
 namespace sky {
+
+const char* phaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Idle:
+      return "idle";
+    case Phase::Input:
+      return "input";
+    case Phase::Starts:
+      return "start";
+    case Phase::PhysicsStep:
+      return "physics step";
+    case Phase::PhysicsEvents:
+      return "physics events";
+    case Phase::Frame:
+      return "every frame";
+    case Phase::Sequences:
+      return "timed sequences";
+    case Phase::Destroy:
+      return "destruction";
+    case Phase::Draw:
+      return "drawing";
+    case Phase::SceneLoad:
+      return "scene load";
+  }
+  return "?";
+}
 
 void Time::setTimeScale(float scale) {
   timeScale_ = std::isfinite(scale) ? std::clamp(scale, 0.0f, kMaxTimeScale) : 0.0f;
@@ -12,12 +40,15 @@ void Time::setTimeScale(float scale) {
 Engine::Engine() = default;
 
 Engine::~Engine() {
+  phase_ = Phase::SceneLoad;  // on-removal handlers run below; they may not load a scene
   sequences_.clear();
   world_.destroyAllButPersistent();
   store_.close();
 }
 
 void Engine::frame(double realSeconds) {
+  SKY_ASSERT(!busy(), "frame() called from inside " + where());
+  if (busy()) return;
   if (std::isnan(realSeconds) || realSeconds < 0) realSeconds = 0;  // +inf clamps below
   const double real = std::min(realSeconds, Time::kMaxFrame);
   time_.realTime += real;
@@ -27,6 +58,7 @@ void Engine::frame(double realSeconds) {
   time_.time += scaled;
   ++time_.frameCount;
 
+  phase_ = Phase::Input;
   input_.update();
   for (auto& s : systems_) s->beginFrame(*this);
 
@@ -39,13 +71,19 @@ void Engine::frame(double realSeconds) {
   if (accumulator_ < 0) accumulator_ = 0;
 
   time_.deltaTime = time_.frameDelta;
+  phase_ = Phase::Starts;
   world_.runStarts();
+  phase_ = Phase::Frame;
   world_.runFrame();
+  phase_ = Phase::Sequences;
   sequences_.resumeDue();
+  phase_ = Phase::Destroy;
   world_.flushDestroyed();
   for (auto& s : systems_) s->endFrame(*this);
   store_.tick(time_.realTime);
+  phase_ = Phase::Draw;
   for (auto& s : systems_) s->draw(*this, interpolation());
+  phase_ = Phase::Idle;
   if (pendingScene_) applySceneLoad();
 }
 
@@ -53,11 +91,25 @@ void Engine::physicsStep() {
   time_.inPhysicsStep = true;
   time_.deltaTime = float(Time::kFixedStep);
   ++time_.stepCount;
+  phase_ = Phase::Starts;
   world_.runStarts();
+  phase_ = Phase::PhysicsStep;
   world_.runPhysicsStep();
+  phase_ = Phase::PhysicsEvents;
   for (auto& s : systems_) s->physicsStep(*this, float(Time::kFixedStep));
+  phase_ = Phase::Destroy;
   world_.flushDestroyed();
   time_.inPhysicsStep = false;
+}
+
+std::string Engine::where() const {
+  if (phase_ == Phase::Idle) return "a handler called between frames";
+  return std::string("the ") + phaseName(phase_) + " phase";
+}
+
+void Engine::startSequence(ObjectRef starter, Sequence sequence) {
+  World::HandlerScope scope(world_);
+  sequences_.start(starter, std::move(sequence));
 }
 
 void Engine::applySceneLoad() {
@@ -71,9 +123,15 @@ void Engine::applySceneLoad() {
 }
 
 void Engine::loadSceneNow(int buildIndex) {
+  if (busy()) {
+    SKY_ASSERT(false, "loadSceneNow() called from inside " + where() + "; handlers ask with loadScene()");
+    pendingScene_ = buildIndex;  // a release build still loads it, at the end of the frame
+    return;
+  }
   pendingScene_.reset();
   if (!scenes_.has(buildIndex))
     throw SceneError("there is no scene with build index " + std::to_string(buildIndex));
+  phase_ = Phase::SceneLoad;
   for (auto& s : systems_) s->sceneUnloading(*this);
   world_.destroyAllButPersistent();
   accumulator_ = 0;
@@ -81,10 +139,11 @@ void Engine::loadSceneNow(int buildIndex) {
   activeScene_ = buildIndex;
   world_.beginBatch();
   scenes_.build(buildIndex, *this);
-  const std::vector<std::string> errors = validateScene();
+  const std::vector<std::string> errors = validate(nullptr);
   world_.endBatch();
   for (auto& s : systems_) s->sceneLoaded(*this);
   store_.saveSoon();
+  phase_ = Phase::Idle;
   if (!errors.empty()) {
     std::string text = "scene " + std::to_string(buildIndex) + " (" + scenes_.name(buildIndex) + "):";
     for (auto& e : errors) text += "\n  " + e;
@@ -92,11 +151,22 @@ void Engine::loadSceneNow(int buildIndex) {
   }
 }
 
-std::vector<std::string> Engine::validateScene() const {
+std::vector<std::string> Engine::validate(GameObject* root) const {
   std::vector<std::string> errors;
-  world_.forEach([&](GameObject& o) {
+  auto check = [&](GameObject& o) {
     for (auto& c : o.components()) c->validate(errors);
-  });
+  };
+  if (!root) {
+    world_.forEach(check);
+    return errors;
+  }
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    check(*o);
+    for (GameObject* c : o->children()) stack.push_back(c);
+  }
   return errors;
 }
 
@@ -106,12 +176,14 @@ ObjectRef Engine::instantiate(const Template& tpl, Vec3 position) {
     return {};
   }
   ObjectRef made;
-  batch([&] {
-    GameObject& root = tpl.build(*this);
-    root.transform().setPosition(position);
-    root.transform().setRotation(Quat::identity());
-    made = ObjectRef(root);
-  });
+  world_.beginBatch();
+  GameObject& root = tpl.build(*this);
+  root.transform().setPosition(position);
+  root.transform().setRotation(Quat::identity());
+  made = ObjectRef(root);
+  // Checked before on load, as a scene is: a button bound to no handler is an error, not silence.
+  for (const std::string& e : validate(&root)) log_.error("template '" + tpl.name() + "': " + e);
+  world_.endBatch();
   return made;
 }
 

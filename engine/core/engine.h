@@ -21,6 +21,21 @@
 
 namespace sky {
 
+/// Where the frame loop stands; some calls are refused in some phases.
+enum class Phase {
+  Idle,
+  Input,
+  Starts,
+  PhysicsStep,
+  PhysicsEvents,
+  Frame,
+  Sequences,
+  Destroy,
+  Draw,
+  SceneLoad
+};
+const char* phaseName(Phase phase);
+
 /// The platform: the objects of the scene, the services behaviours use, and the frame loop.
 ///
 /// One frame: read input; frame time = real time clamped to 1/3 s × time scale; fixed 0.02 s physics
@@ -60,25 +75,30 @@ class Engine {
     return nullptr;
   }
 
-  /// Runs one frame with `realSeconds` of real time since the last one.
+  /// Runs one frame with `realSeconds` of real time since the last one. Not from inside a frame.
   void frame(double realSeconds);
+  /// The phase the loop is in; Idle between frames.
+  Phase phase() const { return phase_; }
 
-  /// Asks for a scene load at the end of this frame (the last request wins).
+  /// Asks for a scene load at the end of this frame (the last request wins). What handlers use.
   void loadScene(int buildIndex) { pendingScene_ = buildIndex; }
-  /// Replaces the scene now. Throws SceneError when the scene is unknown or its content is faulty
-  /// (the scene is loaded all the same, so the game can go on).
+  /// Replaces the scene now: for the app and tests, between frames. Throws SceneError when the
+  /// scene is unknown or its content is faulty (the scene is loaded all the same, so the game can
+  /// go on). Inside a phase it asserts, and a release build turns it into a request.
   void loadSceneNow(int buildIndex);
   /// Build index of the scene shown; -1 before the first load.
   int activeScene() const { return activeScene_; }
 
   /// Copies a template at a position with no rotation; on load runs for the new objects at once.
+  /// The copy's content is checked as a scene's is: every fault is an error line on the log.
   ObjectRef instantiate(const Template& tpl, Vec3 position);
   /// Builds objects in a load batch: on-load handlers run when `build` returns.
   void batch(const std::function<void()>& build);
   /// Destroys at the end of the phase, or after `delay` seconds of scaled time.
   void destroy(ObjectRef object, double delay = 0);
-  /// Starts a timed sequence owned by an object.
-  void startSequence(ObjectRef owner, Sequence sequence) { sequences_.start(owner, std::move(sequence)); }
+  /// Starts a timed sequence started by `starter` (its owner unless the coroutine runs on a
+  /// behaviour); it runs to its first wait now.
+  void startSequence(ObjectRef starter, Sequence sequence);
 
   /// How far the frame stands between the last two physics steps, for drawing.
   float interpolation() const { return float(accumulator_ / Time::kFixedStep); }
@@ -86,7 +106,10 @@ class Engine {
  private:
   void physicsStep();
   void applySceneLoad();
-  std::vector<std::string> validateScene() const;
+  /// Where frame() and loadSceneNow() may not run: a phase, or game code called between frames.
+  bool busy() const { return phase_ != Phase::Idle || world_.inHandler(); }
+  std::string where() const;
+  std::vector<std::string> validate(GameObject* root) const;
 
   // Declared first so they outlive the objects that use them.
   Log log_;
@@ -100,6 +123,7 @@ class Engine {
   SceneRegistry scenes_;
   World world_{*this};
 
+  Phase phase_ = Phase::Idle;
   double accumulator_ = 0;
   int activeScene_ = -1;
   std::optional<int> pendingScene_;

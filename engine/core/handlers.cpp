@@ -1,6 +1,7 @@
 #include "engine/core/handlers.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace sky {
 
@@ -25,10 +26,10 @@ class HandlerFinder final : public Describer {
 };
 }  // namespace
 
-std::function<void()> findHandler(GameObject& object, std::string_view name) {
+std::function<void()> findHandler(GameObject& object, std::string_view name, bool includeInactive) {
   HandlerFinder finder(name);
   for (auto& c : object.components()) {
-    if (!c->isBehaviour()) continue;
+    if (!c->isBehaviour() || (!includeInactive && !c->isActiveAndEnabled())) continue;
     c->describe(finder);
     if (finder.found) break;
   }
@@ -38,7 +39,7 @@ std::function<void()> findHandler(GameObject& object, std::string_view name) {
 std::string HandlerBinding::check(const std::string& where) const {
   GameObject* t = target.get();
   if (!t) return where + ": the button's target object is missing (handler '" + handler + "')";
-  if (!findHandler(*t, handler))
+  if (!findHandler(*t, handler, true))
     return where + ": no behaviour on object '" + t->path() + "' has a handler named '" + handler + "'";
   return "";
 }
@@ -46,8 +47,10 @@ std::string HandlerBinding::check(const std::string& where) const {
 bool HandlerBinding::invoke() const {
   GameObject* t = target.get();
   if (!t) return false;
+  if (!t->activeInHierarchy()) return false;
   auto fn = findHandler(*t, handler);
   if (!fn) return false;
+  World::HandlerScope scope(t->world());
   fn();
   return true;
 }

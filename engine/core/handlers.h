@@ -11,7 +11,9 @@ namespace sky {
 class GameObject;
 
 /// The button handler `name` of the first behaviour on `object` that registers it; empty when none.
-std::function<void()> findHandler(GameObject& object, std::string_view name);
+/// Unless `includeInactive`, only enabled behaviours of an object active in the hierarchy count:
+/// inactive objects receive no handlers, button handlers included.
+std::function<void()> findHandler(GameObject& object, std::string_view name, bool includeInactive = false);
 
 /// What an interface button calls: a handler name on a target object. Scenes bind buttons this way
 /// and the scene load checks every binding.
@@ -22,7 +24,7 @@ struct HandlerBinding {
   bool empty() const { return handler.empty(); }
   /// An error sentence naming the object and the handler, or "" when the binding resolves.
   std::string check(const std::string& where) const;
-  /// Calls the handler; false when it no longer resolves.
+  /// Calls the handler; false when it no longer resolves or its object is inactive.
   bool invoke() const;
 };
 

@@ -79,6 +79,16 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
 
 Engine& GameObject::engine() const { return world_.engine(); }
 
+void GameObject::setName(std::string name) {
+  if (name == name_) return;
+  world_.renamed(*this, std::move(name));
+}
+
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  world_.retagged(*this, std::move(tag));
+}
+
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
@@ -90,7 +100,17 @@ void GameObject::refreshActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   world_.activeChanged(*this);
-  for (auto* c : children_) c->refreshActive(now);
+  // Handlers run above may add, move or switch children and even this object: walk by index with
+  // the state as it is now, and again until a pass changes nothing (a moved child shifts the rest).
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < children_.size(); ++i) {
+      GameObject* c = children_[i];
+      if (c->activeInHierarchy_ == (activeInHierarchy_ && c->activeSelf_)) continue;
+      c->refreshActive(activeInHierarchy_);
+      changed = true;
+    }
+  }
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
@@ -103,6 +123,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = parent;
   (parent_ ? parent_->children_ : world_.roots_).push_back(this);
+  order_ = world_.nextOrder();
   if (keepWorld) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);

@@ -59,9 +59,11 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  /// Renames; the world's name index follows.
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  /// Retags; the world's tag index follows.
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   Transform& transform() { return transform_; }
@@ -84,7 +86,8 @@ class GameObject {
   /// The chain of names from the root ("Canvas/HUD/CoinsText").
   std::string path() const;
 
-  /// Adds a component; its object owns it.
+  /// Adds a component; its object owns it for the object's whole life. Components are never
+  /// removed on their own (there is no remove), which is what keeps a Ref<T> to one sound.
   template <class T, class... Args>
   T& add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -120,6 +123,8 @@ class GameObject {
   void keepAcrossLoads() { persistent_ = true; }
   bool persistent() const { return persistent_; }
   bool destroyRequested() const { return destroyRequested_; }
+  /// Between the start of its destruction (on-removal handlers) and its end.
+  bool dying() const { return dying_; }
 
  private:
   friend class World;
@@ -135,11 +140,15 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool persistent_ = false;
   bool destroyRequested_ = false;
+  bool dying_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
+  uint64_t order_ = 0;     // grows with each append to a child list: siblings sort by it
+  uint32_t tagSlot_ = 0;   // place in the world's tag index
+  uint32_t nameSlot_ = 0;  // place in the world's name index
 };
 
 }  // namespace sky

@@ -1,5 +1,7 @@
 #include "engine/core/sequence.h"
 
+#include "engine/core/object.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -45,10 +47,12 @@ void WaitNextFrame::await_suspend(Sequence::Handle h) const {
 
 Scheduler::~Scheduler() { clear(); }
 
-void Scheduler::start(ObjectRef owner, Sequence sequence) {
+void Scheduler::start(ObjectRef starter, Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return;
-  if (!owner) {  // an owner already gone: the sequence never runs
+  const ObjectRef owner = h.promise().owner.empty() ? starter : h.promise().owner;
+  GameObject* o = owner.get();
+  if (!o || !o->activeInHierarchy() || o->dying()) {  // an owner gone or inactive runs nothing
     h.destroy();
     return;
   }
@@ -64,6 +68,8 @@ void Scheduler::start(ObjectRef owner, Sequence sequence) {
   e.handle = h;
   e.owner = owner.index();
   e.gen++;
+  e.running = false;
+  e.cancelled = false;
   h.promise().scheduler = this;
   h.promise().slot = slot;
   if (byOwner_.size() <= e.owner) byOwner_.resize(e.owner + 1);
@@ -87,18 +93,23 @@ void Scheduler::scheduleNextFrame(uint32_t slot) {
 
 void Scheduler::resume(uint32_t slot) {
   Sequence::Handle h = entries_[slot].handle;
+  entries_[slot].running = true;
   h.resume();
-  if (h.done()) finish(slot);
+  // The sequence may have started others (entries_ grew) or lost its owner meanwhile.
+  Entry& e = entries_[slot];
+  e.running = false;
+  if (e.cancelled || h.done()) release(slot);
 }
 
-void Scheduler::finish(uint32_t slot) {
+void Scheduler::release(uint32_t slot) {
   Entry& e = entries_[slot];
   if (!e.handle) return;
   e.handle.destroy();
   e.handle = {};
   e.gen++;
+  e.cancelled = false;
   auto& owned = byOwner_[e.owner];
-  owned.erase(std::find(owned.begin(), owned.end(), slot));
+  if (auto it = std::find(owned.begin(), owned.end(), slot); it != owned.end()) owned.erase(it);
   free_.push_back(slot);
   --live_;
 }
@@ -117,17 +128,23 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::destroyOwnedBy(uint32_t objectIndex) {
-  if (objectIndex >= byOwner_.size()) return;
-  std::vector<uint32_t> owned;
-  owned.swap(byOwner_[objectIndex]);
-  for (uint32_t slot : owned) {
+  if (objectIndex >= byOwner_.size() || byOwner_[objectIndex].empty()) return;
+  owned_.clear();
+  owned_.swap(byOwner_[objectIndex]);
+  for (uint32_t slot : owned_) {
     Entry& e = entries_[slot];
+    if (e.running) {
+      // Its frame is on the stack: it goes when it next suspends.
+      e.cancelled = true;
+      continue;
+    }
     e.handle.destroy();
     e.handle = {};
     e.gen++;
     free_.push_back(slot);
     --live_;
   }
+  owned_.clear();
 }
 
 void Scheduler::clear() {

@@ -13,13 +13,24 @@ class Scheduler;
 
 /// A timed sequence: a C++20 coroutine owned by a scene object. It waits in scaled game time
 /// (`co_await wait(s)`) or for the next frame (`co_await nextFrame()`), and is destroyed, with
-/// nothing after its wait running, when its object is destroyed.
+/// nothing after its wait running, when its object is destroyed or deactivated.
+/// The owner is the object of the behaviour whose member coroutine it is, whoever starts it (a free
+/// function's first parameter counts when it is a behaviour); otherwise the starter's object.
 /// Write sequences as member functions or free functions taking parameters by value.
 class Sequence {
  public:
   struct promise_type {
     Scheduler* scheduler = nullptr;
     uint32_t slot = 0;
+    ObjectRef owner;  // set when the coroutine runs on a component
+
+    promise_type() = default;
+    // The compiler hands the coroutine's parameters to this constructor: for a member coroutine
+    // the first one is the object it runs on.
+    template <class Self, class... Args>
+    explicit promise_type(Self& self, Args&...) {
+      if constexpr (requires { self.gameObject(); }) owner = ObjectRef(self.gameObject());
+    }
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }
@@ -69,11 +80,13 @@ class Scheduler {
   explicit Scheduler(const double& gameTime) : now_(gameTime) {}
   ~Scheduler();
 
-  /// Takes a sequence owned by `owner` and runs it up to its first wait.
-  void start(ObjectRef owner, Sequence sequence);
+  /// Takes a sequence started by `starter`'s object (the owner unless the coroutine runs on a
+  /// component) and runs it up to its first wait. Nothing runs when the owner is gone or inactive.
+  void start(ObjectRef starter, Sequence sequence);
   /// Resumes every sequence that was due when the phase began.
   void resumeDue();
-  /// Destroys the sequences owned by an object (its frame freed, nothing more runs).
+  /// Destroys the sequences owned by an object (its frame freed, nothing more runs). One that is
+  /// running right now (it deactivated its own object) goes at its next wait.
   void destroyOwnedBy(uint32_t objectIndex);
   void clear();
   size_t running() const { return live_; }
@@ -88,6 +101,8 @@ class Scheduler {
     uint32_t owner = 0;  // object index
     uint32_t gen = 0;    // bumps on reuse, so stale queue items are skipped
     uint64_t order = 0;  // when it was scheduled; resumes only what was due at phase start
+    bool running = false;
+    bool cancelled = false;  // its owner went while it ran
   };
   struct Timed {
     double wake;
@@ -96,7 +111,7 @@ class Scheduler {
     bool operator>(const Timed& o) const { return wake != o.wake ? wake > o.wake : order > o.order; }
   };
   void resume(uint32_t slot);
-  void finish(uint32_t slot);
+  void release(uint32_t slot);
 
   const double& now_;
   std::vector<Entry> entries_;
@@ -105,6 +120,7 @@ class Scheduler {
   std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
   std::vector<std::pair<uint32_t, uint32_t>> nextFrame_;  // slot, gen
   std::vector<std::pair<uint32_t, uint32_t>> resuming_;
+  std::vector<uint32_t> owned_;  // scratch for destroyOwnedBy
   uint64_t order_ = 0;
   size_t live_ = 0;
 };

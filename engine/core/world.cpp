@@ -36,8 +36,11 @@ GameObject& World::create(std::string name, GameObject* parent) {
   GameObject& obj = *slot.object;
   obj.index_ = index;
   obj.generation_ = slot.gen;
+  obj.order_ = nextOrder();
   destroyDue_[index] = kNever;
   ++live_;
+  names_.add(obj.name_, obj);
+  tags_.add(obj.tag_, obj);
   if (parent) {
     obj.parent_ = parent;
     parent->children_.push_back(&obj);
@@ -54,71 +57,105 @@ GameObject* World::resolve(uint32_t index, uint32_t gen) const {
   return s.gen == gen ? s.object.get() : nullptr;
 }
 
-void World::forEach(const std::function<void(GameObject&)>& fn) const {
-  std::vector<GameObject*> order;
-  for (auto* r : roots_) collect(*r, order);
-  for (auto* o : order) fn(*o);
-}
-
 void World::collect(GameObject& object, std::vector<GameObject*>& out) const {
   out.push_back(&object);
   for (auto* c : object.children_) collect(*c, out);
 }
 
-GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    const size_t slash = nameOrPath.find('/');
-    const std::string_view rootName = nameOrPath.substr(0, slash);
-    for (auto* r : roots_) {
-      if (r->name() != rootName) continue;
-      GameObject* found = r->findChild(nameOrPath.substr(slash + 1));
-      if (found && (includeInactive || found->activeInHierarchy())) return found;
-      return nullptr;  // the first root of that name counts
-    }
-    return nullptr;
+// ---- lookups ----
+
+void World::renamed(GameObject& object, std::string name) {
+  names_.remove(object.name_, object);
+  object.name_ = std::move(name);
+  names_.add(object.name_, object);
+}
+
+void World::retagged(GameObject& object, std::string tag) {
+  tags_.remove(object.tag_, object);
+  object.tag_ = std::move(tag);
+  tags_.add(object.tag_, object);
+}
+
+bool World::before(const GameObject& a, const GameObject& b) const {
+  if (&a == &b) return false;
+  auto depth = [](const GameObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  const GameObject* x = &a;
+  const GameObject* y = &b;
+  const int da = depth(x);
+  int dx = da, dy = depth(y);
+  for (; dx > dy; --dx) x = x->parent_;
+  for (; dy > dx; --dy) y = y->parent_;
+  if (x == y) return dx == da;  // one is the other's ancestor, which comes first
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
   }
-  return findFirst([&](const GameObject& o) { return o.name() == nameOrPath; }, includeInactive);
+  return x->order_ < y->order_;  // siblings keep the order in which they were appended
+}
+
+GameObject* World::firstOf(const std::vector<GameObject*>* list, bool includeInactive, bool rootsOnly) const {
+  if (!list) return nullptr;
+  GameObject* best = nullptr;
+  for (GameObject* o : *list) {
+    if (rootsOnly && o->parent_) continue;
+    if (!rootsOnly && !includeInactive && !o->activeInHierarchy_) continue;
+    if (!best || before(*o, *best)) best = o;
+  }
+  return best;
+}
+
+GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const {
+  const size_t slash = nameOrPath.find('/');
+  if (slash == std::string_view::npos) return firstOf(names_.find(nameOrPath), includeInactive, false);
+  GameObject* root = firstOf(names_.find(nameOrPath.substr(0, slash)), true, true);
+  if (!root) return nullptr;
+  GameObject* found = root->findChild(nameOrPath.substr(slash + 1));
+  return found && (includeInactive || found->activeInHierarchy()) ? found : nullptr;
 }
 
 GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const {
-  return findFirst([&](const GameObject& o) { return o.tag() == tag; }, includeInactive);
-}
-
-GameObject* World::findFirst(const std::function<bool(const GameObject&)>& match,
-                             bool includeInactive) const {
-  // Depth first in scene order; an inactive object's children are inactive too.
-  std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
-    if (!includeInactive && !o.activeInHierarchy()) return nullptr;
-    if (match(o)) return &o;
-    for (auto* c : o.children_)
-      if (GameObject* hit = walk(*c)) return hit;
-    return nullptr;
-  };
-  for (auto* r : roots_)
-    if (GameObject* hit = walk(*r)) return hit;
-  return nullptr;
+  return firstOf(tags_.find(tag), includeInactive, false);
 }
 
 // ---- handlers ----
 
 void World::componentAdded(Component& component) {
+  auto& same = byType_[std::type_index(typeid(component))];
+  component.typeSlot_ = uint32_t(same.size());
+  same.push_back(&component);
   component.onAttached();
   if (!component.isBehaviour()) return;
   auto& b = static_cast<Behaviour&>(component);
+  b.serial_ = nextSerial_++;
   behaviours_.push_back(&b);
   pendingStart_.push_back(&b);
   loadIfDue(b);
 }
 
 void World::loadIfDue(Behaviour& b) {
-  if (b.loaded_ || b.dead_ || !b.gameObject().activeInHierarchy()) return;
+  if (b.loaded_ || b.dead_ || b.gameObject().dying_ || !b.gameObject().activeInHierarchy()) return;
   if (batchDepth_ > 0) {
-    if (std::find(pendingLoad_.begin(), pendingLoad_.end(), &b) == pendingLoad_.end())
-      pendingLoad_.push_back(&b);
+    if (!b.queuedLoad_) pendingLoad_.push_back(&b);
+    b.queuedLoad_ = true;
     return;
   }
+  load(b);
+}
+
+void World::load(Behaviour& b) {
   b.loaded_ = true;
+  HandlerScope scope(*this);
   b.onLoad();
+}
+
+void World::start(Behaviour& b) {
+  b.started_ = true;
+  HandlerScope scope(*this);
+  b.onStart();
 }
 
 void World::endBatch() {
@@ -126,22 +163,26 @@ void World::endBatch() {
   // On-load handlers may copy templates themselves; those open and close their own batches.
   for (size_t i = 0; i < pendingLoad_.size(); ++i) {
     Behaviour* b = pendingLoad_[i];
-    if (b->loaded_ || b->dead_ || !b->gameObject().activeInHierarchy()) continue;
-    b->loaded_ = true;
-    b->onLoad();
+    b->queuedLoad_ = false;
+    if (b->loaded_ || b->dead_ || b->gameObject().dying_ || !b->gameObject().activeInHierarchy()) continue;
+    load(*b);
   }
   pendingLoad_.clear();
 }
 
 void World::activeChanged(GameObject& object) {
-  for (auto& c : object.components_) {
-    c->onActiveChanged();
-    if (c->isBehaviour()) loadIfDue(static_cast<Behaviour&>(*c));
+  if (!object.activeInHierarchy_) engine_.sequences().destroyOwnedBy(object.index_);
+  // What an on-load handler adds to this object gets its own load when it is attached.
+  const size_t n = object.components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component& c = *object.components_[i];
+    c.onActiveChanged();
+    if (c.isBehaviour()) loadIfDue(static_cast<Behaviour&>(c));
   }
 }
 
 void World::runStarts() {
-  // Index loop: a start handler may create objects, whose behaviours join this list and start too.
+  // Index loop: a start handler may make behaviours, which join this list and start in this walk.
   size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Behaviour* b = pendingStart_[i];
@@ -150,10 +191,17 @@ void World::runStarts() {
       pendingStart_[kept++] = b;
       continue;
     }
-    b->started_ = true;
-    b->onStart();
+    start(*b);
   }
   pendingStart_.resize(kept);
+}
+
+bool World::readyForEvent(Behaviour& b, uint64_t serial) {
+  if (b.dead_ || b.serial_ >= serial || !b.isActiveAndEnabled()) return false;
+  if (b.started_) return true;
+  if (!b.loaded_) return false;
+  start(b);
+  return !b.dead_ && b.isActiveAndEnabled();
 }
 
 void World::runPhysicsStep() {
@@ -169,8 +217,9 @@ void World::runFrame() {
 }
 
 void World::runDebugDraw(DebugDraw& draw) {
-  for (auto* b : behaviours_)
-    if (runnable(*b)) b->onDebugDraw(draw);
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (runnable(*behaviours_[i])) behaviours_[i]->onDebugDraw(draw);
 }
 
 // ---- destruction ----
@@ -187,48 +236,61 @@ void World::destroy(GameObject& object, double delay) {
 
 void World::flushDestroyed() {
   const double now = engine_.time().time;
-  std::vector<ObjectRef> later;
-  for (auto& ref : destroyLater_) {
-    GameObject* o = ref.get();
-    if (!o) continue;
-    if (destroyDue_[o->index_] <= now + kDueTolerance)
-      destroyNow_.push_back(ref);
-    else
-      later.push_back(ref);
+  if (!destroyLater_.empty()) {
+    scratchRefs_.clear();
+    for (auto& ref : destroyLater_) {
+      GameObject* o = ref.get();
+      if (!o) continue;
+      (destroyDue_[o->index_] <= now + kDueTolerance ? destroyNow_ : scratchRefs_).push_back(ref);
+    }
+    destroyLater_.swap(scratchRefs_);
   }
-  destroyLater_.swap(later);
   // On-removal handlers may ask for more destructions; carry them out in this flush too.
   while (!destroyNow_.empty()) {
-    std::vector<ObjectRef> batch;
-    batch.swap(destroyNow_);
-    for (auto& ref : batch)
-      if (GameObject* o = ref.get()) destroyNow(*o);
+    scratchRefs_.clear();
+    scratchRefs_.swap(destroyNow_);
+    for (size_t i = 0; i < scratchRefs_.size(); ++i)
+      if (GameObject* o = scratchRefs_[i].get()) destroyNow(*o);
   }
+  scratchRefs_.clear();
   if (needsCompact_) compact();
 }
 
 void World::destroyNow(GameObject& object) {
-  std::vector<GameObject*> tree;
+  std::vector<GameObject*>& tree = doomedTree_;
+  tree.clear();
   collect(object, tree);
-  for (auto* o : tree)
-    for (auto& c : o->components_)
-      if (c->isBehaviour() && static_cast<Behaviour&>(*c).loaded_) static_cast<Behaviour&>(*c).onRemoval();
-  // On-removal handlers may have added children; destruction only queues, so the tree still stands.
+  for (GameObject* o : tree) o->dying_ = true;
+  // On removal may add components or children, or create objects: walk by index, and what is
+  // added under the tree goes down with it (it gets no load: the tree is already dying).
+  HandlerScope scope(*this);
+  for (size_t t = 0; t < tree.size(); ++t) {
+    GameObject* o = tree[t];
+    const size_t n = o->components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component& c = *o->components_[i];
+      if (c.isBehaviour() && static_cast<Behaviour&>(c).loaded_) static_cast<Behaviour&>(c).onRemoval();
+    }
+  }
   tree.clear();
   collect(object, tree);
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   object.parent_ = nullptr;
-  for (auto* o : tree) {
+  for (GameObject* o : tree) {
+    o->dying_ = true;
     engine_.sequences().destroyOwnedBy(o->index_);
     for (auto& c : o->components_) {
       c->onDetached();
       c->dead_ = true;
+      unlistType(*c);
     }
   }
   needsCompact_ = true;
-  for (auto* o : tree) {
+  for (GameObject* o : tree) {
     const uint32_t index = o->index_;
+    names_.remove(o->name_, *o);
+    tags_.remove(o->tag_, *o);
     Slot& slot = slots_[index];
     slot.gen = slot.gen + 1 == 0 ? 1 : slot.gen + 1;
     destroyDue_[index] = kNever;
@@ -237,6 +299,15 @@ void World::destroyNow(GameObject& object) {
     // Freed after the behaviour lists drop their pointers (compact()).
     graveyard_.push_back(std::move(slot.object));
   }
+  tree.clear();
+}
+
+void World::unlistType(Component& c) {
+  auto& same = byType_[std::type_index(typeid(c))];
+  if (c.typeSlot_ >= same.size() || same[c.typeSlot_] != &c) return;
+  same[c.typeSlot_] = same.back();
+  same[c.typeSlot_]->typeSlot_ = c.typeSlot_;
+  same.pop_back();
 }
 
 void World::compact() {
@@ -254,8 +325,10 @@ void World::destroyAllButPersistent() {
     if (!r->persistent_) doomed.push_back(ObjectRef(r));
   for (auto& r : doomed)
     if (GameObject* o = r.get()) destroyNow(*o);
-  destroyNow_.clear();
-  destroyLater_.clear();
+  // A survivor's pending destruction still stands; the requests for the gone ones are dropped.
+  auto gone = [](const ObjectRef& r) { return !r.get(); };
+  std::erase_if(destroyNow_, gone);
+  std::erase_if(destroyLater_, gone);
   compact();
 }
 

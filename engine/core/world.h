@@ -4,17 +4,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_index.h"
 
 namespace sky {
 
 class Engine;
 
 /// Owns every scene object of an engine, in scene order, and runs the handlers of their behaviours.
-/// Handles resolve through it. Objects created or destroyed during a phase never disturb the
-/// iteration of that phase: new ones wait for their start, destructions wait for the flush.
+/// Handles resolve through it. Handlers may change the scene while a walk runs: walks go by index
+/// over what existed when they began, what a handler adds joins the next walk, and destruction
+/// waits for the flush.
 class World {
  public:
   explicit World(Engine& engine);
@@ -28,21 +32,37 @@ class World {
   size_t count() const { return live_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
 
-  /// First object by name, or by path when the text holds a '/'. Active objects only unless asked.
+  /// First object in scene order by name, or by path when the text holds a '/' (the first root of
+  /// that name counts). Active objects only unless asked. Indexed: costs the objects of that name.
   GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
+  /// First object in scene order with the tag. Indexed: costs the objects with that tag.
   GameObject* findWithTag(std::string_view tag, bool includeInactive = false) const;
-  /// First object in scene order that `match` accepts.
-  GameObject* findFirst(const std::function<bool(const GameObject&)>& match,
-                        bool includeInactive = false) const;
-  /// Every object in scene order (depth first, children by index).
-  void forEach(const std::function<void(GameObject&)>& fn) const;
+  /// Every object with the tag, in no particular order (nullptr when none).
+  const std::vector<GameObject*>* allWithTag(std::string_view tag) const { return tags_.find(tag); }
+  /// Every live component of exactly class T (not of classes derived from it), in no particular
+  /// order: services find their cameras and canvases without walking the scene.
+  template <class T>
+  const std::vector<Component*>& componentsOf() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    return it == byType_.end() ? none_ : it->second;
+  }
+  /// True when `a` comes before `b` in scene order (depth first, children in order).
+  bool before(const GameObject& a, const GameObject& b) const;
+
+  /// Every object in scene order (depth first, children by index). `fn` may change the scene: what
+  /// it adds under objects not yet reached is walked too.
+  template <class Fn>
+  void forEach(Fn&& fn) const {
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], fn);
+  }
 
   /// Requests destruction at the next flush, or once `delay` seconds of game time have passed.
   /// A second request never postpones the first.
   void destroy(GameObject& object, double delay = 0);
   /// Carries out destructions that are due: immediate ones and delayed ones whose time came.
   void flushDestroyed();
-  /// Scene change: destroys every object not kept across loads, right now.
+  /// Scene change: destroys every object not kept across loads, right now. Requests that name a
+  /// surviving object stand.
   void destroyAllButPersistent();
 
   // Handler phases, called by the loop.
@@ -50,6 +70,28 @@ class World {
   void runPhysicsStep();
   void runFrame();
   void runDebugDraw(DebugDraw& draw);
+
+  /// Before a trigger entry or contact reaches `b`: false when it must not (dead, inactive, or
+  /// made after the event was gathered: `serial` is behaviourSerial() then); runs its start first
+  /// when that is still due, so no handler ever comes before start.
+  bool readyForEvent(Behaviour& b, uint64_t serial);
+  /// Grows with every behaviour made; events remember it to skip behaviours born after them.
+  uint64_t behaviourSerial() const { return nextSerial_; }
+
+  /// Game code is running (any handler, also one called between frames: on load at activation,
+  /// a button, a sequence's first steps). Scene replacement and frames are refused then.
+  bool inHandler() const { return handlerDepth_ > 0; }
+  /// Brackets game code that the platform calls outside the handler walks.
+  class HandlerScope {
+   public:
+    explicit HandlerScope(World& world) : world_(world) { ++world_.handlerDepth_; }
+    ~HandlerScope() { --world_.handlerDepth_; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+   private:
+    World& world_;
+  };
 
   /// While a batch is open, on-load handlers wait; closing the outermost batch runs them in order.
   /// Scene builds and template copies are batches, so builders set fields before on load.
@@ -59,6 +101,9 @@ class World {
   // Object-model callbacks.
   void componentAdded(Component& component);
   void activeChanged(GameObject& object);
+  void renamed(GameObject& object, std::string name);
+  void retagged(GameObject& object, std::string tag);
+  uint64_t nextOrder() { return ++nextOrder_; }
 
  private:
   friend class GameObject;
@@ -66,10 +111,19 @@ class World {
     std::unique_ptr<GameObject> object;
     uint32_t gen = 1;
   };
+  template <class Fn>
+  static void walk(GameObject& o, Fn& fn) {
+    fn(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i], fn);
+  }
+  GameObject* firstOf(const std::vector<GameObject*>* list, bool includeInactive, bool rootsOnly) const;
   void destroyNow(GameObject& object);
   void collect(GameObject& object, std::vector<GameObject*>& out) const;
   void loadIfDue(Behaviour& behaviour);
+  void load(Behaviour& behaviour);
+  void start(Behaviour& behaviour);
   void compact();
+  void unlistType(Component& component);
   bool runnable(const Behaviour& b) const { return !b.dead_ && b.started_ && b.isActiveAndEnabled(); }
 
   Engine& engine_;
@@ -77,17 +131,26 @@ class World {
   std::vector<uint32_t> free_;
   std::vector<GameObject*> roots_;
   size_t live_ = 0;
+  uint64_t nextOrder_ = 0;
+  uint64_t nextSerial_ = 0;
+  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  static inline const std::vector<Component*> none_{};
+  ObjectIndex names_{&GameObject::nameSlot_};
+  ObjectIndex tags_{&GameObject::tagSlot_};
 
   std::vector<Behaviour*> behaviours_;    // creation order
   std::vector<Behaviour*> pendingStart_;  // not started yet
   std::vector<Behaviour*> pendingLoad_;   // waiting for the batch to close
   int batchDepth_ = 0;
+  int handlerDepth_ = 0;
   bool needsCompact_ = false;
 
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<ObjectRef> destroyNow_;
   std::vector<ObjectRef> destroyLater_;
-  std::vector<double> destroyDue_;  // by slot index; +inf when none
+  std::vector<ObjectRef> scratchRefs_;   // reused by the flush
+  std::vector<GameObject*> doomedTree_;  // reused by destroyNow
+  std::vector<double> destroyDue_;       // by slot index; +inf when none
 };
 
 }  // namespace sky

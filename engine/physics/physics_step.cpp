@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 
@@ -19,28 +20,33 @@ struct FixtureCollector : b2QueryCallback {
 
 bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
 
-// Calls `fn` on every active, enabled behaviour of the collider's object. Components added by a
-// handler are reached too; a handler that takes the scene away ends the walk.
+// Calls `fn` on every behaviour of the collider's object that may take an event gathered when the
+// world's behaviour serial was `serial`: started first where that is still due, never one made
+// after the event, never an inactive or disabled one. Handlers may change the scene meanwhile.
 template <class Fn>
-void sendTo(const Ref<Collider2D>& self, Fn fn) {
+void sendTo(const Ref<Collider2D>& self, uint64_t serial, Fn fn) {
   Collider2D* collider = self.get();
   if (!collider) return;
   GameObject& object = collider->gameObject();
+  World& world = object.world();
   const ObjectRef alive(object);
-  for (size_t i = 0; i < object.components().size(); ++i) {
+  const size_t n = object.components().size();  // components are only ever added
+  for (size_t i = 0; i < n; ++i) {
     Component& c = *object.components()[i];
-    if (!c.isBehaviour() || !c.isActiveAndEnabled()) continue;
-    fn(static_cast<Behaviour&>(c));
+    if (!c.isBehaviour()) continue;
+    auto& behaviour = static_cast<Behaviour&>(c);
+    if (!world.readyForEvent(behaviour, serial)) continue;
+    fn(behaviour);
     if (!alive.get()) return;
   }
 }
 
-void sendContact(const PhysicsEvent& e, bool flip) {
+void sendContact(const PhysicsEvent& e, bool flip, uint64_t serial) {
   const Ref<Collider2D>& self = flip ? e.b : e.a;
   const Ref<Collider2D>& other = flip ? e.a : e.b;
   const Vec2 relative = flip ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
   const Vec2 normal = flip ? e.normal * -1.0f : e.normal;
-  sendTo(self, [&](Behaviour& behaviour) {
+  sendTo(self, serial, [&](Behaviour& behaviour) {
     Collider2D* s = self.get();
     Collider2D* o = other.get();
     if (!s || !o) return;
@@ -48,10 +54,18 @@ void sendContact(const PhysicsEvent& e, bool flip) {
   });
 }
 
-void sendTrigger(const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
-  sendTo(self, [&](Behaviour& behaviour) {
+void sendTrigger(const Ref<Collider2D>& self, const Ref<Collider2D>& other, uint64_t serial) {
+  sendTo(self, serial, [&](Behaviour& behaviour) {
     if (Collider2D* o = other.get()) behaviour.onTriggerEnter(*o);
   });
+}
+
+// The world's behaviour serial as the batch is handed out: what handlers make from here on waits.
+uint64_t serialOf(const EventQueue& batch) {
+  for (const PhysicsEvent& e : batch)
+    for (const Collider2D* c : {e.a.get(), e.b.get()})
+      if (c) return c->gameObject().world().behaviourSerial();
+  return 0;
 }
 
 }  // namespace
@@ -137,13 +151,14 @@ void PhysicsWorld::dispatch() {
   if (events_.empty()) return;
   EventQueue batch;
   batch.swap(events_);
+  const uint64_t serial = serialOf(batch);
   for (const PhysicsEvent& e : batch) {
     if (e.trigger) {
-      sendTrigger(e.a, e.b);
-      sendTrigger(e.b, e.a);
+      sendTrigger(e.a, e.b, serial);
+      sendTrigger(e.b, e.a, serial);
     } else {
-      sendContact(e, false);
-      sendContact(e, true);
+      sendContact(e, false, serial);
+      sendContact(e, true, serial);
     }
   }
 }

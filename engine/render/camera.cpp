@@ -30,23 +30,27 @@ struct Found {
   VirtualCamera* best = nullptr;
 };
 
-void search(GameObject& o, Found& f) {
-  if (!o.activeInHierarchy()) return;
-  for (auto& c : o.components()) {
-    if (!c->enabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-      if (!f.first) f.first = cam;
-      if (!f.tagged && o.compareTag("MainCamera")) f.tagged = cam;
-    } else if (auto* v = dynamic_cast<VirtualCamera*>(c.get())) {
-      if (!f.best || v->priority > f.best->priority) f.best = v;
-    }
-  }
-  for (auto* child : o.children()) search(*child, f);
-}
+bool live(const Component& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
 
+// The cameras from the world's list of each class: the scene is never walked for them.
 Found searchAll(const World& world) {
   Found f;
-  for (auto* r : world.roots()) search(*r, f);
+  for (Component* c : world.componentsOf<Camera>()) {
+    if (!live(*c)) continue;
+    auto* cam = static_cast<Camera*>(c);
+    if (!f.first || world.before(cam->gameObject(), f.first->gameObject())) f.first = cam;
+    if (cam->gameObject().compareTag("MainCamera") &&
+        (!f.tagged || world.before(cam->gameObject(), f.tagged->gameObject())))
+      f.tagged = cam;
+  }
+  for (Component* c : world.componentsOf<VirtualCamera>()) {
+    if (!live(*c)) continue;
+    auto* v = static_cast<VirtualCamera*>(c);
+    // The highest priority wins; between equals, the first in scene order.
+    if (!f.best || v->priority > f.best->priority ||
+        (v->priority == f.best->priority && world.before(v->gameObject(), f.best->gameObject())))
+      f.best = v;
+  }
   return f;
 }
 

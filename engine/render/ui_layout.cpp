@@ -16,14 +16,17 @@ T* enabledOn(const GameObject& o) {
   return c && c->enabled() ? c : nullptr;
 }
 
-// The first active canvas down each branch; a canvas inside a canvas is a plain group.
-void findCanvases(GameObject& o, std::vector<GameObject*>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (enabledOn<Canvas>(o)) {
-    out.push_back(&o);
-    return;
+// The first active canvas down each branch, in scene order; a canvas inside a canvas is a plain
+// group. Taken from the world's list of canvases, so the scene is never walked for them.
+void findCanvases(const World& world, std::vector<GameObject*>& out) {
+  for (Component* c : world.componentsOf<Canvas>()) {
+    GameObject& o = c->gameObject();
+    if (!c->enabled() || !o.activeInHierarchy()) continue;
+    bool nested = false;
+    for (GameObject* p = o.parent(); p && !nested; p = p->parent()) nested = enabledOn<Canvas>(*p) != nullptr;
+    if (!nested) out.push_back(&o);
   }
-  for (GameObject* c : o.children()) findCanvases(*c, out);
+  std::sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) { return world.before(*a, *b); });
 }
 
 void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::vector<UiNode>& out) {
@@ -46,8 +49,9 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::v
 
 void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out) {
   out.clear();
-  std::vector<GameObject*> canvases;
-  for (GameObject* root : world.roots()) findCanvases(*root, canvases);
+  thread_local std::vector<GameObject*> canvases;  // kept: layout runs every frame
+  canvases.clear();
+  findCanvases(world, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
     return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder;
   });

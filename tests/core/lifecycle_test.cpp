@@ -21,8 +21,8 @@ struct Recorder : Behaviour {
 };
 
 struct EngineFixture : ::testing::Test {
+  std::vector<std::string> calls;  // before the engine: its destructor's removal handlers write here
   Engine engine;
-  std::vector<std::string> calls;
   EngineFixture() { engine.log().setEcho(false); }
   // In a load batch, as templates are built, so the log is set before on load.
   Recorder& make(const char* name, GameObject* parent = nullptr) {

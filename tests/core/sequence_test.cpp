@@ -25,8 +25,8 @@ struct Waiter : Behaviour {
 };
 
 struct SequenceTest : ::testing::Test {
-  Engine engine;
   std::vector<double> marks;
+  Engine engine;
   Waiter& make() {
     auto& w = engine.world().create("w").add<Waiter>();
     w.marks = &marks;
@@ -103,11 +103,65 @@ TEST_F(SequenceTest, ManySequencesAccumulateAndEachEndsOnItsOwn) {
   for (size_t i = 1; i < marks.size(); ++i) EXPECT_NEAR(marks[i] - marks[i - 1], 0.02, 1e-9);
 }
 
-TEST_F(SequenceTest, AnOwnerThatIsGoneNeverRuns) {
+TEST_F(SequenceTest, AnOwnerThatIsGoneOrInactiveNeverRuns) {
   Waiter& w = make();
-  Sequence s = w.waitThenMark(0, 1);
-  engine.startSequence(ObjectRef(), std::move(s));
+  engine.destroy(ObjectRef(w.gameObject()), 0);
+  Sequence doomed = w.everyFrame(3);  // made while the object still stands
+  engine.frame(0.01);
+  engine.startSequence(ObjectRef(), std::move(doomed));
   EXPECT_EQ(engine.sequences().running(), 0u);
+
+  Waiter& idle = make();
+  idle.gameObject().setActive(false);
+  engine.startSequence(ObjectRef(idle.gameObject()), idle.everyFrame(3));
+  EXPECT_EQ(engine.sequences().running(), 0u);
+  EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(SequenceTest, ASequenceBelongsToTheBehaviourItRunsOnWhoeverStartsIt) {
+  Waiter& a = make();
+  Waiter& b = make();
+  // A starts B's coroutine: B's object owns it.
+  engine.startSequence(ObjectRef(a.gameObject()), b.waitThenMark(0.1, 3));
+  engine.destroy(ObjectRef(b.gameObject()));
+  engine.frame(0.01);
+  EXPECT_EQ(engine.sequences().running(), 0u);
+  for (int i = 0; i < 50; ++i) engine.frame(0.02);
+  EXPECT_TRUE(marks.empty()) << "the coroutine of a destroyed behaviour resumed";
+
+  // And the starter's end does not end it.
+  Waiter& c = make();
+  Waiter& d = make();
+  engine.startSequence(ObjectRef(c.gameObject()), d.waitThenMark(0.1, 2));
+  engine.destroy(ObjectRef(c.gameObject()));
+  for (int i = 0; i < 20; ++i) engine.frame(0.02);
+  EXPECT_EQ(marks.size(), 2u);
+}
+
+// Deactivates its own object halfway through, or has it deactivated from outside.
+struct Quitter : Behaviour {
+  SKY_COMPONENT(Quitter)
+  int* steps = nullptr;
+  Sequence run(bool selfDeactivate) {
+    ++*steps;
+    if (selfDeactivate) gameObject().setActive(false);
+    co_await nextFrame();
+    ++*steps;
+  }
+};
+
+TEST_F(SequenceTest, DeactivationStopsSequencesForGoodAlsoFromInsideThem) {
+  for (bool self : {true, false}) {
+    int steps = 0;
+    auto& q = engine.world().create("q").add<Quitter>();
+    q.steps = &steps;
+    engine.startSequence(ObjectRef(q.gameObject()), q.run(self));
+    if (!self) q.gameObject().setActive(false);
+    EXPECT_EQ(engine.sequences().running(), 0u) << self;
+    q.gameObject().setActive(true);
+    for (int i = 0; i < 5; ++i) engine.frame(0.02);
+    EXPECT_EQ(steps, 1) << "a stopped sequence went on after reactivation (self " << self << ")";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The run scene headless: what spawning costs as the level grows, and how fast a climb runs.
+// Prints figures; nothing here is a pass or a fail.
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/setup.h"
+#include "content/level_templates.h"
+#include "engine/physics/physics.h"
+#include "game/run/player.h"
+
+namespace sky {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::unique_ptr<App> runScene(const std::filesystem::path& dir) {
+  Options o;
+  o.dataDir = dir.string();
+  o.seed = 7;
+  auto app = makeApp(o, true);
+  if (!app) return nullptr;
+  app->engine->log().setEcho(false);
+  if (!app->load(1).empty()) return nullptr;
+  return app;
+}
+
+// Copies the plain platform template n times into the run scene, each with its start.
+double spawnMilliseconds(const std::filesystem::path& dir, int n) {
+  auto app = runScene(dir);
+  const Template platform = plainPlatformTemplate();
+  const auto t = Clock::now();
+  for (int i = 0; i < n; ++i) app->engine->instantiate(platform, {float(i % 5) - 2, 100.0f + i * 0.5f, 0});
+  app->engine->world().runStarts();
+  return since(t) * 1e3;
+}
+
+// The run-scene test's bot: toward the highest platform it can still reach.
+float steer(Engine& e, GameObject& player) {
+  const Vec3 p = player.transform().position();
+  const float vy = player.get<Rigidbody2D>()->velocity().y;
+  const float g = 9.81f * 1.55f;
+  const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
+  GameObject* best = nullptr;
+  e.world().forEach([&](GameObject& o) {
+    if (!o.compareTag("Platform") || !o.activeInHierarchy()) return;
+    const Vec3 q = o.transform().position();
+    if (q.y > peak - 0.45f || q.y < p.y - 3) return;
+    if (!best || q.y > best->transform().position().y) best = &o;
+  });
+  if (!best) return 0;
+  const float dx = best->transform().position().x - p.x;
+  return std::fabs(dx) < 0.15f ? 0.0f : std::clamp(dx * 2, -1.0f, 1.0f);
+}
+
+void climb(const std::filesystem::path& dir, int gameSeconds) {
+  auto app = runScene(dir);
+  GameObject* player = app->engine->world().find("Player_Blue");
+  const auto t = Clock::now();
+  for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
+    if (!ObjectRef(player)) break;
+    player->get<Player>()->noDamage = true;
+    app->scripted.setAxis(steer(*app->engine, *player));
+    app->engine->frame(1.0 / 60);
+  }
+  const double wall = since(t);
+  std::printf(
+      "climb: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live objects\n",
+      gameSeconds, wall, gameSeconds / wall, ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f,
+      app->engine->world().count());
+}
+
+}  // namespace
+}  // namespace sky
+
+int main() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("skyhop-bench-run-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (int n : {500, 1000, 2000}) {
+    double best = 1e9;
+    for (int r = 0; r < 3; ++r) best = std::min(best, sky::spawnMilliseconds(dir, n));
+    std::printf("spawn %d platforms: %.2f ms (%.3f ms per 1000)\n", n, best, best * 1000 / n);
+  }
+  sky::climb(dir, 600);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
