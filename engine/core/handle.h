@@ -30,8 +30,10 @@ class ObjectRef {
   uint32_t gen_ = 0;  // 0 never names a live object
 };
 
-/// A handle to a component of a scene object. Components live exactly as long as their object,
-/// so the object's handle decides whether the pointer is still good.
+/// A handle to a component of a scene object. Components live exactly as long as their object:
+/// the object model has no way to remove one (disable it instead), so the object's handle alone
+/// decides whether the cached pointer is still good. Keep it that way: a removal would make every
+/// Ref to the removed component dangle.
 template <class T>
 class Ref {
  public:

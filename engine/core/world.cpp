@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 
 namespace sky {
@@ -182,6 +183,7 @@ void World::activeChanged(GameObject& object) {
 }
 
 void World::runStarts() {
+  SKY_ASSERT(!inHandler(), "the start walk was called from game code");
   // Index loop: a start handler may make behaviours, which join this list and start in this walk.
   size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -205,12 +207,14 @@ bool World::readyForEvent(Behaviour& b, uint64_t serial) {
 }
 
 void World::runPhysicsStep() {
+  SKY_ASSERT(!inHandler(), "the physics-step walk was called from game code");
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
     if (runnable(*behaviours_[i])) behaviours_[i]->onPhysicsStep();
 }
 
 void World::runFrame() {
+  SKY_ASSERT(!inHandler(), "the frame walk was called from game code");
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
     if (runnable(*behaviours_[i])) behaviours_[i]->onFrame();
@@ -235,6 +239,7 @@ void World::destroy(GameObject& object, double delay) {
 }
 
 void World::flushDestroyed() {
+  SKY_ASSERT(!inHandler(), "destructions were flushed from game code; destroy() asks for one");
   const double now = engine_.time().time;
   if (!destroyLater_.empty()) {
     scratchRefs_.clear();
@@ -320,6 +325,7 @@ void World::compact() {
 }
 
 void World::destroyAllButPersistent() {
+  SKY_ASSERT(!inHandler(), "the scene was torn down from game code; loadScene() asks for a load");
   std::vector<ObjectRef> doomed;
   for (auto* r : roots_)
     if (!r->persistent_) doomed.push_back(ObjectRef(r));

@@ -165,8 +165,9 @@ void expectOrder(const Journal& journal, const std::string& label) {
       EXPECT_FALSE(removed) << label << ": " << object << " got " << c << " after its removal";
       if (c == "start") started = true;
       if (c == "removal") removed = true;
-      if (c != "load" && c != "start" && c != "removal")
+      if (c != "load" && c != "start" && c != "removal") {
         EXPECT_TRUE(started) << label << ": " << object << " got " << c << " before its start";
+      }
     }
   }
 }
@@ -220,12 +221,16 @@ TEST(SceneChanges, EveryHandlerMayChangeTheSceneInEveryWay) {
           EXPECT_FALSE(f.get("victim")) << label;
           break;
         case Change::Deactivate:
-          if (when != When::Removal) EXPECT_FALSE(f.get("sibling")->activeInHierarchy()) << label;
+          if (when != When::Removal) {
+            EXPECT_FALSE(f.get("sibling")->activeInHierarchy()) << label;
+          }
           break;
         case Change::AddComponent:
           break;
       }
-      if (change != Change::LoadScene) EXPECT_EQ(assertions, 0) << label;
+      if (change != Change::LoadScene) {
+        EXPECT_EQ(assertions, 0) << label;
+      }
       f.engine.loadSceneNow(1);  // tears the changed scene down, removal handlers and all
     }
   setAssertHandler(previous);

@@ -23,7 +23,7 @@ struct Menu : Behaviour {
   void describe(Describer& d) override {
     d.handler("PlayGame", [this] {
       ++plays;
-      if (reload) engine().loadSceneNow(0);
+      if (reload) engine().loadScene(0);
     });
   }
   void onFrame() override { touchesSeen.push_back(engine().input().touchCount()); }
