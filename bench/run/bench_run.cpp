@@ -2,6 +2,10 @@
 // Prints figures; nothing here is a pass or a fail.
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +15,16 @@
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
 #include "game/run/player.h"
+
+// Every allocation of the process is counted, so a frame's share shows.
+static std::atomic<long> allocations{0};
+void* operator new(size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace sky {
 namespace {
@@ -61,13 +75,21 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   auto app = runScene(dir);
   GameObject* player = app->engine->world().find("Player_Blue");
   const auto t = Clock::now();
+  long quiet = 0, allocating = 0;  // frames that made no object: with and without a heap allocation
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
     app->scripted.setAxis(steer(*app->engine, *player));
+    const long before = allocations.load();
+    const size_t live = app->engine->world().count();
     app->engine->frame(1.0 / 60);
+    if (frame < 600 || app->engine->world().count() > live) continue;  // warm-up and spawn frames aside
+    ++quiet;
+    if (allocations.load() != before) ++allocating;
   }
   const double wall = since(t);
+  std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,
+              allocating);
   std::printf(
       "climb: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live objects\n",
       gameSeconds, wall, gameSeconds / wall, ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f,
