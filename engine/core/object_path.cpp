@@ -29,7 +29,7 @@ std::string parseSegment(std::string_view path, std::string_view text, Segment& 
   if (text.empty()) return where + "a name between slashes is empty";
   if (text.back() != ']') {
     if (text.find('[') != std::string_view::npos)
-      return where + "'" + std::string(text) + "' opens a '[' that does not end the name";
+      return where + "the '[' of '" + std::string(text) + "' is not closed by a ']' at its end";
     out = {text, 0};
     return "";
   }
