@@ -24,9 +24,9 @@ struct CommandError {
 
 [[noreturn]] void fail(std::string text) { throw CommandError{std::move(text)}; }
 
-// Larger floats are refused: the square of this, and the product of two such values, still fit in
-// a float (about 3.4e38), so lengths and speeds the game derives from them stay finite, and no
-// position, speed, force or score a tool sets sensibly comes near it.
+// Floats beyond this are refused: its square, like the product of two such values, still fits in a
+// float (about 3.4e38), so lengths and speeds derived from them stay finite; no position, speed,
+// force or score a tool sensibly sets comes near it.
 constexpr float kMaxMagnitude = 1e18f;
 constexpr int kMaxScreenSide = 16384;
 
@@ -42,7 +42,7 @@ float toFloat(const std::string& s, const char* what) {
   float v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(std::fabs(v) <= kMaxMagnitude))
-    fail(std::string(what) + " must be a number from -1e18 to 1e18, not '" + s + "'");
+    fail(std::string(what) + " must be a number from -1e18 to 1e18 that a float can hold, not '" + s + "'");
   return v;
 }
 
@@ -120,7 +120,7 @@ class FieldSetter final : public Describer {
     if (match(n)) fail("field '" + name_ + "' is a position: use move");
   }
   void value(const char* n, const FieldValue&) override {
-    if (match(n)) fail("field '" + name_ + "' is a reference or list and cannot be set");
+    if (match(n)) fail("field '" + name_ + "' is a reference, list or asset and cannot be set");
   }
   bool found = false;
 
@@ -194,7 +194,7 @@ void screenCommand(App& app, const Words& w, Json&) {
 
 void platformCommand(App& app, const Words& w, Json&) {
   arity(w, 1, 1, "platform desktop|windows-desktop|phone");
-  PlatformKind kind;
+  PlatformKind kind = PlatformKind::Desktop;
   if (!platformFromName(w[1], kind))
     fail("a platform is desktop, windows-desktop or phone, not '" + w[1] + "'");
   app.platform = kind;
@@ -356,7 +356,7 @@ void inputCommand(App& app, const Words& w, Json&) {
     input.setAcceleration({toFloat(w[2], "X"), toFloat(w[3], "Y"), toFloat(w[4], "Z")});
   } else if (what == "key") {
     arity(w, 3, 3, "input key K down|up");
-    Key k;
+    Key k = Key::Space;
     if (!keyFromName(w[2], k)) fail("a key is 1..6, left, right, space or escape, not '" + w[2] + "'");
     if (w[3] != "down" && w[3] != "up") fail("a key goes down or up");
     input.setKey(k, w[3] == "down");

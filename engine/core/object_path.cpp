@@ -55,9 +55,37 @@ GameObject* namesake(const std::vector<GameObject*>& siblings, const Segment& s)
   return nullptr;
 }
 
+// The names from the root down, each with its index among its namesakes where it needs one.
+template <class IndexOf>
+std::string buildPath(const GameObject& object, IndexOf indexOf) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) out += '/';
+    const std::string& name = (*it)->name();
+    out += name;
+    if (const uint32_t k = indexOf(**it); needsIndex(name, k)) {
+      out += '[';
+      out += std::to_string(k);
+      out += ']';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string indexedPath(const GameObject& object) { return PathNamer().path(object); }
+std::string indexedPath(const GameObject& object) {
+  return buildPath(object, [](const GameObject& o) {
+    uint32_t earlier = 0;
+    for (const GameObject* s : siblingsOf(o)) {
+      if (s == &o) break;
+      earlier += s->name() == o.name();
+    }
+    return earlier;
+  });
+}
 
 PathLookup resolveIndexedPath(const World& world, std::string_view path) {
   if (path.empty()) return {nullptr, "the path is empty"};
@@ -83,20 +111,7 @@ PathLookup resolveIndexedPath(const World& world, std::string_view path) {
 }
 
 std::string PathNamer::path(const GameObject& object) {
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
-  std::string out;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it != chain.rbegin()) out += '/';
-    const std::string& name = (*it)->name();
-    out += name;
-    if (const uint32_t k = namesakeIndex(**it); needsIndex(name, k)) {
-      out += '[';
-      out += std::to_string(k);
-      out += ']';
-    }
-  }
-  return out;
+  return buildPath(object, [this](const GameObject& o) { return namesakeIndex(o); });
 }
 
 uint32_t PathNamer::namesakeIndex(const GameObject& object) {

@@ -13,7 +13,8 @@ class World;
 // by '/', where a segment may carry an index. "Spawner/Platform[3]" is the fourth child named
 // "Platform" of the first root named "Spawner" (from 0, in scene order); a bare name is index 0.
 
-/// The indexed path of an object; an index is written wherever it is not 0.
+/// The indexed path of an object; an index is written wherever it is not 0. Each call counts the
+/// earlier siblings at every level: to name many objects, use a PathNamer.
 std::string indexedPath(const GameObject& object);
 
 /// What an indexed path names.
