@@ -1,23 +1,34 @@
 #include "app/driver.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "app/json.h"
 #include "app/services.h"
+#include "engine/core/object_path.h"
 
 namespace sky {
 
 namespace {
+
+using Words = std::vector<std::string>;
 
 struct CommandError {
   std::string text;
 };
 
 [[noreturn]] void fail(std::string text) { throw CommandError{std::move(text)}; }
+
+// Floats beyond this are refused: its square, like the product of two such values, still fits in a
+// float (about 3.4e38), so lengths and speeds derived from them stay finite; no position, speed,
+// force or score a tool sensibly sets comes near it.
+constexpr float kMaxMagnitude = 1e18f;
+constexpr int kMaxScreenSide = 16384;
 
 int toInt(const std::string& s, const char* what) {
   int v = 0;
@@ -30,8 +41,8 @@ int toInt(const std::string& s, const char* what) {
 float toFloat(const std::string& s, const char* what) {
   float v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-    fail(std::string(what) + " must be a finite number, not '" + s + "'");
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(std::fabs(v) <= kMaxMagnitude))
+    fail(std::string(what) + " must be a number from -1e18 to 1e18 that a float can hold, not '" + s + "'");
   return v;
 }
 
@@ -49,23 +60,20 @@ bool toBool(const std::string& s) {
   fail("a bool is true or false, not '" + s + "'");
 }
 
-void arity(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
+void arity(const Words& w, size_t min, size_t max, const char* usage) {
   if (w.size() - 1 < min || w.size() - 1 > max) fail(std::string("usage: ") + usage);
 }
 
-// The object at a path of names from a root; the first sibling of a name counts. Inactive too.
-GameObject* resolvePath(World& world, const std::string& path) {
-  const size_t slash = path.find('/');
-  const std::string rootName = path.substr(0, slash);
-  for (GameObject* root : world.roots()) {
-    if (root->name() != rootName) continue;
-    return slash == std::string::npos ? root : root->findChild(std::string_view(path).substr(slash + 1));
-  }
-  return nullptr;
+// The object at an indexed path (inactive too); nullptr when nothing is there, an error when the
+// path is malformed.
+GameObject* findObject(World& world, const std::string& path) {
+  PathLookup found = resolveIndexedPath(world, path);
+  if (!found.error.empty()) fail(found.error);
+  return found.object;
 }
 
 GameObject& needObject(World& world, const std::string& path) {
-  GameObject* o = resolvePath(world, path);
+  GameObject* o = findObject(world, path);
   if (!o) fail("no object at path '" + path + "'");
   return *o;
 }
@@ -73,7 +81,7 @@ GameObject& needObject(World& world, const std::string& path) {
 // Writes every field of a component as JSON members.
 class JsonFields final : public Describer {
  public:
-  explicit JsonFields(Json& j) : json(j) {}
+  JsonFields(Json& j, PathNamer& n) : json(j), names(n) {}
   void field(const char* n, bool& v) override { json.key(n).boolean(v); }
   void field(const char* n, int& v) override { json.key(n).num(v); }
   void field(const char* n, float& v) override { json.key(n).num(v); }
@@ -83,12 +91,14 @@ class JsonFields final : public Describer {
   }
   void value(const char* n, const FieldValue& v) override {
     json.key(n);
-    writeFieldValue(json, v);
+    writeFieldValue(json, v, names);
   }
   Json& json;
+  PathNamer& names;
 };
 
-// Writes one named scalar field from text.
+// Writes one named scalar field from text. The text is checked before the field is written, so a
+// refused value leaves the field as it was.
 class FieldSetter final : public Describer {
  public:
   FieldSetter(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
@@ -102,13 +112,15 @@ class FieldSetter final : public Describer {
     if (match(n)) v = toFloat(text_, name_.c_str());
   }
   void field(const char* n, std::string& v) override {
-    if (match(n)) v = text_;
+    if (!match(n)) return;
+    if (!isUtf8(text_)) fail("the text for '" + name_ + "' is not UTF-8");
+    v = text_;
   }
   void field(const char* n, Vec3&) override {
     if (match(n)) fail("field '" + name_ + "' is a position: use move");
   }
   void value(const char* n, const FieldValue&) override {
-    if (match(n)) fail("field '" + name_ + "' is a reference or list and cannot be set");
+    if (match(n)) fail("field '" + name_ + "' is a reference, list or asset and cannot be set");
   }
   bool found = false;
 
@@ -121,15 +133,14 @@ class FieldSetter final : public Describer {
   std::string name_, text_;
 };
 
-void writeComponent(Json& json, Component& c) {
+void writeComponent(Json& json, Component& c, PathNamer& names) {
   json.beginObject().key("type").str(c.typeName());
+  JsonFields fields(json, names);
   if (c.isBehaviour()) {
     json.key("fields").beginObject();
-    JsonFields fields(json);
     c.describe(fields);
     json.endObject();
   } else {
-    JsonFields fields(json);
     c.describe(fields);
   }
   json.endObject();
@@ -146,16 +157,167 @@ void writeObject(Json& json, GameObject& o) {
   for (GameObject* c : o.children()) json.str(c->name());
   json.endArray();
   json.key("components").beginArray();
-  for (auto& c : o.components()) writeComponent(json, *c);
+  PathNamer names;
+  for (auto& c : o.components()) writeComponent(json, *c, names);
   json.endArray();
 }
 
 void writePaths(Json& json, World& world, const std::function<bool(GameObject&)>& pick) {
+  PathNamer names;
   json.key("paths").beginArray();
   world.forEach([&](GameObject& o) {
-    if (pick(o)) json.str(o.path());
+    if (pick(o)) json.str(names.path(o));
   });
   json.endArray();
+}
+
+// ---- commands: each checks all its words before it changes anything ----
+
+void screenCommand(App& app, const Words& w, Json&) {
+  if (w.size() != 3 && w.size() != 7) fail("usage: screen W H [X Y SW SH]");
+  const int width = toInt(w[1], "W"), height = toInt(w[2], "H");
+  if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide)
+    fail("the screen size must be between 1 and 16384 pixels");
+  std::optional<std::array<float, 4>> safe;
+  if (w.size() == 7) {
+    const std::array<float, 4> a{toFloat(w[3], "X"), toFloat(w[4], "Y"), toFloat(w[5], "SW"),
+                                 toFloat(w[6], "SH")};
+    if (a[0] < 0 || a[1] < 0 || a[2] < 0 || a[3] < 0 || a[0] + a[2] > float(width) ||
+        a[1] + a[3] > float(height))
+      fail("the safe area must lie inside the screen");
+    safe = a;
+  }
+  app.screenWidth = width;
+  app.screenHeight = height;
+  app.safeArea = safe;
+}
+
+void platformCommand(App& app, const Words& w, Json&) {
+  arity(w, 1, 1, "platform desktop|windows-desktop|phone");
+  PlatformKind kind = PlatformKind::Desktop;
+  if (!platformFromName(w[1], kind))
+    fail("a platform is desktop, windows-desktop or phone, not '" + w[1] + "'");
+  app.platform = kind;
+}
+
+void languageCommand(App& app, const Words& w, Json&) {
+  arity(w, 1, 1, "language NAME");
+  app.language = languageFromName(w[1]);
+}
+
+void seedCommand(App& app, const Words& w, Json&) {
+  arity(w, 1, 1, "seed N");
+  long long v = 0;
+  auto r = std::from_chars(w[1].data(), w[1].data() + w[1].size(), v);
+  if (r.ec != std::errc() || r.ptr != w[1].data() + w[1].size()) fail("N must be a whole number");
+  app.engine->random().setSeed(uint32_t(v));
+}
+
+void loadCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "load N");
+  const int index = toInt(w[1], "N");
+  // Checked here: loading applies the next-load settings before it looks for the scene.
+  if (!app.engine->scenes().has(index)) fail("there is no scene with build index " + std::to_string(index));
+  const std::string err = app.load(index);
+  if (!err.empty()) fail(err);
+  body.key("scene").num(app.engine->activeScene());
+}
+
+void frameCommand(App& app, const Words& w, Json& body) {
+  arity(w, 0, 2, "frame [K] [DT]");
+  const int k = w.size() > 1 ? toInt(w[1], "K") : 1;
+  const double dt = w.size() > 2 ? toDouble(w[2], "DT") : 1.0 / 60.0;
+  if (k < 0 || k > 10'000'000) fail("K must be between 0 and 10000000");
+  if (dt < 0) fail("DT must not be negative");
+  Engine& e = *app.engine;
+  for (int i = 0; i < k; ++i) e.frame(dt);
+  body.key("frames").num(k).key("time").num(float(e.time().time)).key("timescale").num(e.time().timeScale());
+  body.key("scene").num(e.activeScene());
+}
+
+void callCommand(App& app, const Words& w, Json&) {
+  arity(w, 2, 2, "call PATH HANDLER");
+  GameObject& o = needObject(app.engine->world(), w[1]);
+  auto fn = findHandler(o, w[2]);
+  if (!fn) fail("no behaviour on '" + w[1] + "' has a handler named '" + w[2] + "'");
+  fn();
+}
+
+void setStoreCommand(App& app, const Words& w, Json&) {
+  arity(w, 2, 2, "set-int KEY V / set-float KEY V");
+  if (w[0] == "set-int")
+    app.engine->store().setInt(w[1], toInt(w[2], "V"));
+  else
+    app.engine->store().setFloat(w[1], toFloat(w[2], "V"));
+}
+
+void getStoreCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 2, "get-int KEY [D] / get-float KEY [D]");
+  const Store& store = app.engine->store();
+  if (w[0] == "get-int")
+    body.key("value").num(store.getInt(w[1], w.size() > 2 ? toInt(w[2], "D") : 0));
+  else
+    body.key("value").num(store.getFloat(w[1], w.size() > 2 ? toFloat(w[2], "D") : 0.0f));
+}
+
+void getCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "get PATH");
+  if (GameObject* o = findObject(app.engine->world(), w[1]))
+    writeObject(body, *o);
+  else
+    body.key("exists").boolean(false);
+}
+
+void findCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "find TAG");
+  writePaths(body, app.engine->world(), [&](GameObject& o) { return o.tag() == w[1]; });
+}
+
+void withCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "with CLASS");
+  writePaths(body, app.engine->world(), [&](GameObject& o) {
+    for (auto& c : o.components())
+      if (w[1] == c->typeName()) return true;
+    return false;
+  });
+}
+
+void countCommand(App& app, const Words& w, Json& body) {
+  arity(w, 0, 0, "count");
+  body.key("count").num(static_cast<long long>(app.engine->world().count()));
+}
+
+void setCommand(App& app, const Words& w, Json&) {
+  arity(w, 3, 3, "set PATH CLASS.FIELD V");
+  GameObject& o = needObject(app.engine->world(), w[1]);
+  const size_t dot = w[2].find('.');
+  if (dot == std::string::npos) fail("name the field as CLASS.FIELD");
+  const std::string cls = w[2].substr(0, dot), field = w[2].substr(dot + 1);
+  Component* target = nullptr;
+  for (auto& c : o.components())
+    if (cls == c->typeName()) {
+      target = c.get();
+      break;
+    }
+  if (!target) fail("'" + w[1] + "' carries no " + cls);
+  FieldSetter setter(field, w[3]);
+  target->describe(setter);
+  if (!setter.found) fail(cls + " has no field '" + field + "'");
+}
+
+void moveCommand(App& app, const Words& w, Json&) {
+  arity(w, 3, 4, "move PATH X Y [Z]");
+  GameObject& o = needObject(app.engine->world(), w[1]);
+  const float x = toFloat(w[2], "X"), y = toFloat(w[3], "Y");
+  const float z = w.size() > 4 ? toFloat(w[4], "Z") : o.transform().position().z;
+  o.transform().setPosition({x, y, z});
+}
+
+void velocityCommand(App& app, const Words& w, Json&) {
+  arity(w, 3, 3, "velocity PATH VX VY");
+  GameObject& o = needObject(app.engine->world(), w[1]);
+  const std::string err = setBodyVelocity(o, {toFloat(w[2], "VX"), toFloat(w[3], "VY")});
+  if (!err.empty()) fail(err);
 }
 
 TouchPhase touchPhase(const std::string& s) {
@@ -164,6 +326,94 @@ TouchPhase touchPhase(const std::string& s) {
   if (s == "stationary") return TouchPhase::Stationary;
   if (s == "ended") return TouchPhase::Ended;
   fail("a touch phase is none, began, moved, stationary or ended, not '" + s + "'");
+}
+
+void touchCommand(ScriptedInput& input, const Words& w) {
+  arity(w, 2, 4, "input touch PHASE [DX DY]");
+  if (w[2] == "moved") {
+    if (w.size() != 5) fail("usage: input touch moved DX DY");
+    input.setTouch(TouchPhase::Moved, {toFloat(w[3], "DX"), toFloat(w[4], "DY")});
+    return;
+  }
+  if (w.size() != 3) fail("only a moved touch takes DX DY");
+  if (w[2] == "none")
+    input.setTouchNone();
+  else
+    input.setTouch(touchPhase(w[2]));
+}
+
+void inputCommand(App& app, const Words& w, Json&) {
+  if (w.size() < 2) fail("usage: input axis V | touch PHASE [DX DY] | accel X Y Z | key K down|up");
+  ScriptedInput& input = app.scripted;
+  const std::string& what = w[1];
+  if (what == "axis") {
+    arity(w, 2, 2, "input axis V");
+    input.setAxis(toFloat(w[2], "V"));
+  } else if (what == "touch") {
+    touchCommand(input, w);
+  } else if (what == "accel") {
+    arity(w, 4, 4, "input accel X Y Z");
+    input.setAcceleration({toFloat(w[2], "X"), toFloat(w[3], "Y"), toFloat(w[4], "Z")});
+  } else if (what == "key") {
+    arity(w, 3, 3, "input key K down|up");
+    Key k = Key::Space;
+    if (!keyFromName(w[2], k)) fail("a key is 1..6, left, right, space or escape, not '" + w[2] + "'");
+    if (w[3] != "down" && w[3] != "up") fail("a key goes down or up");
+    input.setKey(k, w[3] == "down");
+  } else {
+    fail("input takes axis, touch, accel or key, not '" + what + "'");
+  }
+}
+
+void adsCommand(App& app, const Words& w, Json&) {
+  arity(w, 2, 3, "ads SETTING VALUE");
+  const std::string err = configureAds(app, w);
+  if (!err.empty()) fail(err);
+}
+
+void logCommand(App& app, const Words& w, Json& body) {
+  arity(w, 0, 0, "log");
+  body.key("lines").beginArray();
+  for (const LogLine& l : app.engine->log().take())
+    body.beginObject().key("level").str(logLevelName(l.level)).key("text").str(l.text).endObject();
+  body.endArray();
+}
+
+void screenshotCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "screenshot FILE");
+  const std::string err = takeScreenshot(app, w[1]);
+  if (!err.empty()) fail(err);
+  body.key("file").str(w[1]);
+}
+
+using Command = void (*)(App&, const Words&, Json&);
+
+const std::map<std::string, Command, std::less<>>& commands() {
+  static const std::map<std::string, Command, std::less<>> table = {
+      {"screen", screenCommand},
+      {"platform", platformCommand},
+      {"language", languageCommand},
+      {"seed", seedCommand},
+      {"load", loadCommand},
+      {"frame", frameCommand},
+      {"call", callCommand},
+      {"set-int", setStoreCommand},
+      {"set-float", setStoreCommand},
+      {"get-int", getStoreCommand},
+      {"get-float", getStoreCommand},
+      {"get", getCommand},
+      {"find", findCommand},
+      {"with", withCommand},
+      {"count", countCommand},
+      {"set", setCommand},
+      {"move", moveCommand},
+      {"velocity", velocityCommand},
+      {"input", inputCommand},
+      {"ads", adsCommand},
+      {"log", logCommand},
+      {"screenshot", screenshotCommand},
+  };
+  return table;
 }
 
 }  // namespace
@@ -203,171 +453,19 @@ bool splitCommand(const std::string& line, std::vector<std::string>& words, std:
 std::string Driver::execute(const std::string& line, bool& quit) {
   Json json;
   json.beginObject().key("ok");
-  std::vector<std::string> w;
-  std::string error;
   Json body;  // results, appended after "ok": true
   try {
+    Words w;
+    std::string error;
     if (!splitCommand(line, w, error)) fail(error);
     if (w.empty()) fail("empty command");
-    Engine& e = *app_.engine;
-    const std::string& cmd = w[0];
-    if (cmd == "quit") {
+    if (w[0] == "quit") {
       arity(w, 0, 0, "quit");
       quit = true;
-    } else if (cmd == "screen") {
-      if (w.size() != 3 && w.size() != 7) fail("usage: screen W H [X Y SW SH]");
-      app_.screenWidth = toInt(w[1], "W");
-      app_.screenHeight = toInt(w[2], "H");
-      if (app_.screenWidth <= 0 || app_.screenHeight <= 0 || app_.screenWidth > 16384 ||
-          app_.screenHeight > 16384)
-        fail("the screen size must be between 1 and 16384 pixels");
-      app_.safeArea.reset();
-      if (w.size() == 7)
-        app_.safeArea = std::array<float, 4>{toFloat(w[3], "X"), toFloat(w[4], "Y"), toFloat(w[5], "SW"),
-                                             toFloat(w[6], "SH")};
-    } else if (cmd == "platform") {
-      arity(w, 1, 1, "platform desktop|windows-desktop|phone");
-      if (!platformFromName(w[1], app_.platform))
-        fail("a platform is desktop, windows-desktop or phone, not '" + w[1] + "'");
-    } else if (cmd == "language") {
-      arity(w, 1, 1, "language NAME");
-      app_.language = languageFromName(w[1]);
-    } else if (cmd == "seed") {
-      arity(w, 1, 1, "seed N");
-      long long v = 0;
-      auto r = std::from_chars(w[1].data(), w[1].data() + w[1].size(), v);
-      if (r.ec != std::errc() || r.ptr != w[1].data() + w[1].size()) fail("N must be a whole number");
-      e.random().setSeed(uint32_t(v));
-    } else if (cmd == "load") {
-      arity(w, 1, 1, "load N");
-      const std::string err = app_.load(toInt(w[1], "N"));
-      if (!err.empty()) fail(err);
-      body.key("scene").num(e.activeScene());
-    } else if (cmd == "frame") {
-      arity(w, 0, 2, "frame [K] [DT]");
-      const int k = w.size() > 1 ? toInt(w[1], "K") : 1;
-      const double dt = w.size() > 2 ? toDouble(w[2], "DT") : 1.0 / 60.0;
-      if (k < 0 || k > 10'000'000) fail("K must be between 0 and 10000000");
-      if (dt < 0) fail("DT must not be negative");
-      for (int i = 0; i < k; ++i) e.frame(dt);
-      body.key("frames")
-          .num(k)
-          .key("time")
-          .num(float(e.time().time))
-          .key("timescale")
-          .num(e.time().timeScale());
-      body.key("scene").num(e.activeScene());
-    } else if (cmd == "call") {
-      arity(w, 2, 2, "call PATH HANDLER");
-      GameObject& o = needObject(e.world(), w[1]);
-      auto fn = findHandler(o, w[2]);
-      if (!fn) fail("no behaviour on '" + w[1] + "' has a handler named '" + w[2] + "'");
-      fn();
-    } else if (cmd == "set-int" || cmd == "set-float") {
-      arity(w, 2, 2, "set-int KEY V / set-float KEY V");
-      if (cmd == "set-int")
-        e.store().setInt(w[1], toInt(w[2], "V"));
-      else
-        e.store().setFloat(w[1], toFloat(w[2], "V"));
-    } else if (cmd == "get-int" || cmd == "get-float") {
-      arity(w, 1, 2, "get-int KEY [D] / get-float KEY [D]");
-      if (cmd == "get-int")
-        body.key("value").num(e.store().getInt(w[1], w.size() > 2 ? toInt(w[2], "D") : 0));
-      else
-        body.key("value").num(e.store().getFloat(w[1], w.size() > 2 ? toFloat(w[2], "D") : 0.0f));
-    } else if (cmd == "get") {
-      arity(w, 1, 1, "get PATH");
-      if (GameObject* o = resolvePath(e.world(), w[1]))
-        writeObject(body, *o);
-      else
-        body.key("exists").boolean(false);
-    } else if (cmd == "find") {
-      arity(w, 1, 1, "find TAG");
-      writePaths(body, e.world(), [&](GameObject& o) { return o.tag() == w[1]; });
-    } else if (cmd == "with") {
-      arity(w, 1, 1, "with CLASS");
-      writePaths(body, e.world(), [&](GameObject& o) {
-        for (auto& c : o.components())
-          if (w[1] == c->typeName()) return true;
-        return false;
-      });
-    } else if (cmd == "count") {
-      arity(w, 0, 0, "count");
-      body.key("count").num(static_cast<long long>(e.world().count()));
-    } else if (cmd == "set") {
-      arity(w, 3, 3, "set PATH CLASS.FIELD V");
-      GameObject& o = needObject(e.world(), w[1]);
-      const size_t dot = w[2].find('.');
-      if (dot == std::string::npos) fail("name the field as CLASS.FIELD");
-      const std::string cls = w[2].substr(0, dot), field = w[2].substr(dot + 1);
-      Component* target = nullptr;
-      for (auto& c : o.components())
-        if (cls == c->typeName()) {
-          target = c.get();
-          break;
-        }
-      if (!target) fail("'" + w[1] + "' carries no " + cls);
-      FieldSetter setter(field, w[3]);
-      target->describe(setter);
-      if (!setter.found) fail(cls + " has no field '" + field + "'");
-    } else if (cmd == "move") {
-      arity(w, 3, 4, "move PATH X Y [Z]");
-      GameObject& o = needObject(e.world(), w[1]);
-      const float z = w.size() > 4 ? toFloat(w[4], "Z") : o.transform().position().z;
-      o.transform().setPosition({toFloat(w[2], "X"), toFloat(w[3], "Y"), z});
-    } else if (cmd == "velocity") {
-      arity(w, 3, 3, "velocity PATH VX VY");
-      GameObject& o = needObject(e.world(), w[1]);
-      const std::string err = setBodyVelocity(o, {toFloat(w[2], "VX"), toFloat(w[3], "VY")});
-      if (!err.empty()) fail(err);
-    } else if (cmd == "input") {
-      if (w.size() < 2) fail("usage: input axis V | touch PHASE [DX DY] | accel X Y Z | key K down|up");
-      const std::string& what = w[1];
-      if (what == "axis") {
-        arity(w, 2, 2, "input axis V");
-        app_.scripted.setAxis(toFloat(w[2], "V"));
-      } else if (what == "touch") {
-        arity(w, 2, 4, "input touch PHASE [DX DY]");
-        if (w[2] == "none") {
-          app_.scripted.setTouchNone();
-        } else {
-          const TouchPhase phase = touchPhase(w[2]);
-          Vec2 d;
-          if (phase == TouchPhase::Moved) {
-            if (w.size() != 5) fail("usage: input touch moved DX DY");
-            d = {toFloat(w[3], "DX"), toFloat(w[4], "DY")};
-          }
-          app_.scripted.setTouch(phase, d);
-        }
-      } else if (what == "accel") {
-        arity(w, 4, 4, "input accel X Y Z");
-        app_.scripted.setAcceleration({toFloat(w[2], "X"), toFloat(w[3], "Y"), toFloat(w[4], "Z")});
-      } else if (what == "key") {
-        arity(w, 3, 3, "input key K down|up");
-        Key k;
-        if (!keyFromName(w[2], k)) fail("a key is 1..6, left, right, space or escape, not '" + w[2] + "'");
-        if (w[3] != "down" && w[3] != "up") fail("a key goes down or up");
-        app_.scripted.setKey(k, w[3] == "down");
-      } else {
-        fail("input takes axis, touch, accel or key, not '" + what + "'");
-      }
-    } else if (cmd == "ads") {
-      arity(w, 2, 3, "ads SETTING VALUE");
-      const std::string err = configureAds(app_, w);
-      if (!err.empty()) fail(err);
-    } else if (cmd == "log") {
-      arity(w, 0, 0, "log");
-      body.key("lines").beginArray();
-      for (const LogLine& l : e.log().take())
-        body.beginObject().key("level").str(logLevelName(l.level)).key("text").str(l.text).endObject();
-      body.endArray();
-    } else if (cmd == "screenshot") {
-      arity(w, 1, 1, "screenshot FILE");
-      const std::string err = takeScreenshot(app_, w[1]);
-      if (!err.empty()) fail(err);
-      body.key("file").str(w[1]);
+    } else if (auto it = commands().find(w[0]); it != commands().end()) {
+      it->second(app_, w, body);
     } else {
-      fail("unknown command '" + cmd + "'");
+      fail("unknown command '" + w[0] + "'");
     }
   } catch (const CommandError& err) {
     json.boolean(false).key("error").str(err.text).endObject();

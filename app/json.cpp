@@ -5,8 +5,79 @@
 #include <cstdio>
 
 #include "engine/core/object.h"
+#include "engine/core/object_path.h"
 
 namespace sky {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the well-formed UTF-8 sequence at the front of `s` (not empty), or 0 with `bad`
+// set to the length of its longest ill-formed prefix, which stands for one U+FFFD.
+size_t wellFormedLength(std::string_view s, size_t& bad) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range rules out overlongs and surrogates
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    bad = 1;
+    return 0;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const auto b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    if (b < lo || b > hi) {
+      bad = i;
+      return 0;
+    }
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return n;
+}
+
+void escapeControl(std::string& out, unsigned code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\u%04x", code);
+  out += buf;
+}
+
+void escapeAscii(std::string& out, char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        escapeControl(out, static_cast<unsigned char>(c));
+      else
+        out += c;
+  }
+}
+
+}  // namespace
 
 void Json::separate() {
   if (needComma_) out_ += ',';
@@ -22,35 +93,31 @@ Json& Json::key(std::string_view k) {
   return *this;
 }
 
+bool isUtf8(std::string_view s) {
+  size_t bad = 0;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = wellFormedLength(s.substr(i), bad);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 Json& Json::str(std::string_view s) {
   separate();
   out_ += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out_ += "\\\"";
-        break;
-      case '\\':
-        out_ += "\\\\";
-        break;
-      case '\n':
-        out_ += "\\n";
-        break;
-      case '\r':
-        out_ += "\\r";
-        break;
-      case '\t':
-        out_ += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out_ += buf;
-        } else {
-          out_ += char(c);
-        }
-    }
+  for (size_t i = 0; i < s.size();) {
+    size_t bad = 0;
+    const size_t n = wellFormedLength(s.substr(i), bad);
+    if (n == 1)
+      escapeAscii(out_, s[i]);
+    else if (n == 2 && s[i] == '\xC2' && static_cast<unsigned char>(s[i + 1]) < 0xA0)
+      escapeControl(out_, static_cast<unsigned char>(s[i + 1]));  // U+0080..U+009F: terminals obey them
+    else if (n > 1)
+      out_ += s.substr(i, n);
+    else
+      out_ += kReplacement;
+    i += n ? n : bad;
   }
   out_ += '"';
   return *this;
@@ -132,7 +199,7 @@ Json& Json::raw(std::string_view json) {
   return *this;
 }
 
-void writeFieldValue(Json& json, const FieldValue& v) {
+void writeFieldValue(Json& json, const FieldValue& v, PathNamer& names) {
   using K = FieldValue::Kind;
   switch (v.kind) {
     case K::Null:
@@ -155,13 +222,13 @@ void writeFieldValue(Json& json, const FieldValue& v) {
       break;
     case K::Object:
       if (GameObject* o = v.object.get())
-        json.str(o->path());
+        json.str(names.path(*o));
       else
         json.null();
       break;
     case K::List:
       json.beginArray();
-      for (auto& item : v.list) writeFieldValue(json, item);
+      for (auto& item : v.list) writeFieldValue(json, item, names);
       json.endArray();
       break;
   }

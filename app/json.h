@@ -6,8 +6,14 @@
 
 namespace sky {
 
-/// Builds one JSON object on one line. Floats are written with the fewest digits that read back
-/// to the same float, so 2.0000002 stays 2.0000002.
+class PathNamer;
+
+/// True when the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view s);
+
+/// Builds one JSON object on one line. Text is written as UTF-8 with control characters escaped;
+/// bytes that are not UTF-8 are written as U+FFFD, so the line is always valid JSON. Floats are written with
+/// the fewest digits that read back to the same float, so 2.0000002 stays 2.0000002.
 class Json {
  public:
   Json& key(std::string_view k);
@@ -32,7 +38,7 @@ class Json {
   bool needComma_ = false;
 };
 
-/// A field value as JSON (object references as the path of the object, or null).
-void writeFieldValue(Json& json, const FieldValue& v);
+/// A field value as JSON (object references as the indexed path of the object, or null).
+void writeFieldValue(Json& json, const FieldValue& v, PathNamer& names);
 
 }  // namespace sky

@@ -1,5 +1,6 @@
 #include "app/services.h"
 
+#include "engine/core/object_path.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_system.h"
 
@@ -7,7 +8,7 @@ namespace sky {
 
 std::string setBodyVelocity(GameObject& object, Vec2 velocity) {
   Rigidbody2D* body = object.get<Rigidbody2D>();
-  if (!body) return "'" + object.path() + "' has no 2D body";
+  if (!body) return "'" + indexedPath(object) + "' has no 2D body";
   body->setVelocity(velocity);
   return "";
 }

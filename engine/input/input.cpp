@@ -25,6 +25,11 @@ bool keyFromName(std::string_view name, Key& out) {
   return false;
 }
 
+float keyboardSteering(bool left, bool right, float otherwise) {
+  const float keys = float(right) - float(left);
+  return keys != 0 ? keys : otherwise;
+}
+
 void ScriptedInput::setTouch(TouchPhase phase, Vec2 delta) {
   touchDown_ = true;
   touch_.phase = phase;
@@ -33,6 +38,8 @@ void ScriptedInput::setTouch(TouchPhase phase, Vec2 delta) {
 
 void ScriptedInput::poll(InputFrame& frame) {
   frame = frame_;
+  frame.horizontal = keyboardSteering(frame_.keysHeld[size_t(Key::Left)], frame_.keysHeld[size_t(Key::Right)],
+                                      frame_.horizontal);
   frame.touches.clear();
   if (!touchDown_) return;
   frame.touches.push_back(touch_);

@@ -20,6 +20,10 @@ enum class Key { Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Left, Right, Sp
 /// "1".."6", "left", "right", "space", "escape"; false for anything else.
 bool keyFromName(std::string_view name, Key& out);
 
+/// The "Horizontal" axis as the keyboard steers: -1 with left held, 1 with right held; with neither
+/// (or both, which cancel out) `otherwise` steers, a stick or a scripted value.
+float keyboardSteering(bool left, bool right, float otherwise);
+
 /// What a source reports for one frame. Sources fill it; Input cleans it up and publishes it.
 struct InputFrame {
   float horizontal = 0;
@@ -37,7 +41,8 @@ class InputSource {
 };
 
 /// Set from the driver or tests; each value holds until changed. A touch that began or ended
-/// moves on to stationary / none after one frame, as a real finger would.
+/// moves on to stationary / none after one frame, as a real finger would. The left and right keys
+/// steer over the axis, as on a keyboard.
 class ScriptedInput : public InputSource {
  public:
   void setAxis(float v) { frame_.horizontal = v; }

@@ -174,16 +174,11 @@ void SdlInput::poll(InputFrame& frame) {
 
   frame.keysHeld.fill(false);
   for (auto [code, key] : kKeys) frame.keysHeld[size_t(key)] = frame.keysHeld[size_t(key)] || down(code);
-  const float keys = keyboardAxis();
-  frame.horizontal = keys != 0 ? keys : stickAxis();
-  frame.acceleration = acceleration();
-  tapped_.reset();
-}
-
-float SdlInput::keyboardAxis() const {
   const bool left = down(SDL_SCANCODE_LEFT) || down(SDL_SCANCODE_A);
   const bool right = down(SDL_SCANCODE_RIGHT) || down(SDL_SCANCODE_D);
-  return float(right) - float(left);
+  frame.horizontal = keyboardSteering(left, right, stickAxis());
+  frame.acceleration = acceleration();
+  tapped_.reset();
 }
 
 float SdlInput::stickAxis() const {

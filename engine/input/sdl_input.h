@@ -69,7 +69,6 @@ class SdlInput : public InputSource {
   Vec2 fromWindow(int x, int y) const;
   Vec2 fromNormalised(float x, float y) const;
   bool down(SDL_Scancode code) const { return held_[code] || tapped_[code]; }
-  float keyboardAxis() const;
   float stickAxis() const;
   Vec3 acceleration() const;
 
