@@ -238,9 +238,10 @@ void frameCommand(App& app, const Words& w, Json& body) {
 void callCommand(App& app, const Words& w, Json&) {
   arity(w, 2, 2, "call PATH HANDLER");
   GameObject& o = needObject(app.engine->world(), w[1]);
-  auto fn = findHandler(o, w[2]);
-  if (!fn) fail("no behaviour on '" + w[1] + "' has a handler named '" + w[2] + "'");
-  fn();
+  if (!findHandler(o, w[2], true)) fail("no behaviour on '" + w[1] + "' has a handler named '" + w[2] + "'");
+  // As a button would: an inactive object or a disabled behaviour receives nothing.
+  if (!HandlerBinding{ObjectRef(o), w[2]}.invoke())
+    fail("'" + w[1] + "' is inactive or its behaviour disabled: the handler '" + w[2] + "' was not called");
 }
 
 void setStoreCommand(App& app, const Words& w, Json&) {
