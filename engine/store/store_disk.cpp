@@ -147,7 +147,7 @@ FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseco
       return;
     }
     std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    pause = std::min(pause * 2, std::chrono::microseconds(2000));
   }
 }
 

@@ -12,8 +12,13 @@ void applyChanges(std::vector<std::pair<std::string, T>>& onDisk,
                   const std::vector<std::pair<std::string, T>>& mine, const std::set<std::string>& changed) {
   std::map<std::string, T> merged(std::make_move_iterator(onDisk.begin()),
                                   std::make_move_iterator(onDisk.end()));
-  for (const auto& [key, value] : mine)
-    if (changed.contains(key)) merged.insert_or_assign(key, value);
+  for (const auto& [key, value] : mine) {
+    if (changed.contains(key)) {
+      merged.insert_or_assign(key, value);
+    } else {
+      merged.emplace(key, value);  // lost from the file (damage, a hand edit): this copy still has it
+    }
+  }
   onDisk.assign(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
@@ -51,8 +56,7 @@ SharedSave saveShared(const std::filesystem::path& file, const StoreData& mine, 
     save.damage = "settings file " + file.string() + " was damaged (" + onDisk.reason + "); moved to " +
                   aside.string() + "; saved this copy's values in its place";
   }
-  save.written =
-      onDisk.status == LoadStatus::Loaded ? mergeChanges(std::move(onDisk.data), mine, changed) : mine;
+  save.written = mergeChanges(std::move(onDisk.data), mine, changed);  // no data unless Loaded
   save.error = writeFileAtomically(file, formatStore(save.written));
   if (!save.error.empty()) save.written = {};
   return save;

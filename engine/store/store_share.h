@@ -20,7 +20,8 @@ struct StoreKeys {
   bool empty() const { return ints.empty() && floats.empty(); }
 };
 
-/// `onDisk` with the values of `mine` for the keys in `changed`; every other key as on disk.
+/// `onDisk` with the values of `mine` for the keys in `changed`; every other key as on disk, and the
+/// keys of `mine` that `onDisk` lacks added (the game never removes a key, so such a key was lost).
 StoreData mergeChanges(StoreData onDisk, const StoreData& mine, const StoreKeys& changed);
 
 /// What one shared save did.
@@ -32,9 +33,8 @@ struct SharedSave {
 };
 
 /// One save of a settings file that other copies of the game may share: takes the lock beside it,
-/// re-reads it, applies only `changed` (with the values of `mine`) and replaces it atomically. A file
-/// that is missing or damaged (moved aside) is replaced by all of `mine`. An unreadable one is left
-/// alone and the save fails, to be retried.
+/// re-reads it, merges (mergeChanges) and replaces it atomically. A missing file, or a damaged one
+/// (moved aside), counts as empty. An unreadable one is left alone and the save fails, to be retried.
 SharedSave saveShared(const std::filesystem::path& file, const StoreData& mine, const StoreKeys& changed);
 
 /// Under the lock, removes temporary files that copies killed mid-write left beside `file`.

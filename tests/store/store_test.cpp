@@ -13,6 +13,7 @@
 
 #include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
+#include "engine/store/store_share.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -556,6 +557,22 @@ TEST_F(StoreTest, CloseRetriesAFailedWrite) {
   Log againLog;
   reopen(again, againLog);
   EXPECT_EQ(again.getInt("EFFECTS"), 1);
+}
+
+TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
+  const StoreData onDisk = {{{"both", 1}, {"disk only", 2}, {"changed here", 3}}, {{"both", 1.5f}}};
+  const StoreData mine = {{{"both", 10}, {"changed here", 30}, {"new here", 40}, {"lost from disk", 50}},
+                          {{"both", 9.5f}, {"changed here", 7.5f}}};
+  const StoreKeys changed = {{"changed here", "new here"}, {"both"}};
+  const StoreData merged = mergeChanges(onDisk, mine, changed);
+  EXPECT_EQ(merged.ints, (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
+                                                                       {"changed here", 30},
+                                                                       {"disk only", 2},
+                                                                       {"lost from disk", 50},
+                                                                       {"new here", 40}}));
+  EXPECT_EQ(merged.floats,
+            (std::vector<std::pair<std::string, float>>{{"both", 9.5f}, {"changed here", 7.5f}}))
+      << "the maps are apart: the float \"both\" changed, the int did not";
 }
 
 // Two stores on one file stand for two copies of the game: each save takes the same lock.
