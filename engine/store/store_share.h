@@ -17,7 +17,6 @@ struct StoreKeys {
     ints.merge(other.ints);
     floats.merge(other.floats);
   }
-  bool empty() const { return ints.empty() && floats.empty(); }
 };
 
 /// `onDisk` with the values of `mine` for the keys in `changed`; every other key as on disk, and the
