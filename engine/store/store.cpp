@@ -12,9 +12,39 @@ namespace {
 
 static_assert(sizeof(int) == sizeof(int32_t), "the store keeps 32-bit ints");
 
-template <class T>
-std::vector<std::pair<std::string, T>> copyOf(const StoreMap<T>& map) {
-  return {map.begin(), map.end()};
+// Bit-equal: -0.0 differs from 0.0, a NaN equals the same NaN.
+bool same(int32_t a, int32_t b) { return a == b; }
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+template <class Slot>
+bool changedHere(const Slot& slot) {
+  return !slot.hasSynced || !same(slot.value, slot.synced);
+}
+
+// Every value into `values`; the keys changed since the last snapshot into `changed`, now synced.
+template <class Map, class T>
+void takeSnapshot(Map& map, std::vector<std::pair<std::string, T>>& values, std::set<std::string>& changed) {
+  values.reserve(map.size());
+  for (auto& [key, slot] : map) {
+    values.emplace_back(key, slot.value);
+    if (!changedHere(slot)) continue;
+    changed.insert(key);
+    slot.synced = slot.value;
+    slot.hasSynced = true;
+  }
+}
+
+// The file's values, except where this copy changed a key since the snapshot that was written.
+template <class Map, class T>
+void adoptValues(Map& map, std::vector<std::pair<std::string, T>>& fileValues) {
+  for (auto& [key, value] : fileValues) {
+    const auto it = map.find(key);
+    if (it == map.end()) {
+      map.emplace(std::move(key), typename Map::mapped_type{value, value, true});
+    } else if (!changedHere(it->second)) {
+      it->second.value = it->second.synced = value;
+    }
+  }
 }
 
 template <class T>
@@ -34,36 +64,29 @@ Store::~Store() { close(); }
 
 int Store::getInt(std::string_view key, int def) const {
   const auto it = ints_.find(key);
-  return it == ints_.end() ? def : it->second;
+  return it == ints_.end() ? def : it->second.value;
 }
 
 float Store::getFloat(std::string_view key, float def) const {
   const auto it = floats_.find(key);
-  return it == floats_.end() ? def : it->second;
+  return it == floats_.end() ? def : it->second.value;
 }
 
-void Store::setInt(std::string_view key, int value) {
-  const auto it = ints_.find(key);
-  if (it == ints_.end()) {
-    ints_.emplace(std::string(key), value);
-  } else if (it->second != value) {
-    it->second = value;
+void Store::setInt(std::string_view key, int value) { set(ints_, key, int32_t(value)); }
+
+void Store::setFloat(std::string_view key, float value) { set(floats_, key, value); }
+
+template <class T>
+void Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
+  const auto it = map.find(key);
+  if (it == map.end()) {
+    map.emplace(std::string(key), Slot<T>{value, {}, false});
+  } else if (!same(it->second.value, value)) {
+    it->second.value = value;
   } else {
     return;
   }
-  markChanged();
-}
-
-void Store::setFloat(std::string_view key, float value) {
-  const auto it = floats_.find(key);
-  if (it == floats_.end()) {
-    floats_.emplace(std::string(key), value);
-  } else if (std::bit_cast<uint32_t>(it->second) != std::bit_cast<uint32_t>(value)) {
-    it->second = value;
-  } else {
-    return;
-  }
-  markChanged();
+  ++changes_;
 }
 
 void Store::open(const std::filesystem::path& file, Log& log) {
@@ -72,22 +95,29 @@ void Store::open(const std::filesystem::path& file, Log& log) {
   floats_.clear();
   log_ = &log;
   file_ = file;
+  // No lock for the common case: a rename is atomic, so this reads one whole file or another.
   LoadResult loaded = loadStoreFile(file);
-  if (loaded.status == LoadStatus::Damaged) {
-    std::string error;
-    const std::filesystem::path aside = moveAside(file, error);
-    log.warning("settings file " + file.string() + " is damaged (" + loaded.reason + "); " +
-                (aside.empty() ? "could not move it aside (" + error + ")" : "moved to " + aside.string()) +
-                "; starting from defaults");
-  } else if (loaded.status == LoadStatus::Loaded) {
-    for (auto& [key, value] : loaded.data.ints) ints_.emplace(std::move(key), value);
-    for (auto& [key, value] : loaded.data.floats) floats_.emplace(std::move(key), value);
+  if (loaded.bad()) {
+    // Damage is rare; make sure it is not a file another copy replaced a moment ago.
+    const FileLock lock(lockFileFor(file));
+    loaded = loadStoreFile(file);
+    if (loaded.bad()) {
+      std::string error;
+      const std::filesystem::path aside = moveAside(file, error);
+      log.warning("settings file " + file.string() + " is damaged (" + loaded.reason + "); " +
+                  (aside.empty() ? "could not move it aside (" + error + ")" : "moved to " + aside.string()) +
+                  "; starting from defaults");
+    }
   }
-  std::error_code ignored;
-  std::filesystem::remove(tempFileFor(file), ignored);  // left by a crash mid-write; never read
+  if (loaded.status == LoadStatus::Loaded) loadFrom(loaded.data);
   changes_ = posted_ = 0;
   lastWriteAt_ = -std::numeric_limits<double>::infinity();
-  writer_ = std::make_unique<StoreWriter>();
+  writer_ = std::make_unique<StoreWriter>(file);
+}
+
+void Store::loadFrom(StoreData& data) {
+  for (auto& [key, value] : data.ints) ints_.emplace(std::move(key), Slot<int32_t>{value, value, true});
+  for (auto& [key, value] : data.floats) floats_.emplace(std::move(key), Slot<float>{value, value, true});
 }
 
 void Store::tick(double realSeconds) {
@@ -130,7 +160,11 @@ std::vector<std::string> Store::intKeys() const { return sortedKeys(ints_); }
 std::vector<std::string> Store::floatKeys() const { return sortedKeys(floats_); }
 
 void Store::post() {
-  writer_->post({{copyOf(ints_), copyOf(floats_)}, changes_, file_});
+  StoreSnapshot snapshot;
+  takeSnapshot(ints_, snapshot.data.ints, snapshot.changed.ints);
+  takeSnapshot(floats_, snapshot.data.floats, snapshot.changed.floats);
+  snapshot.version = changes_;
+  writer_->post(std::move(snapshot));
   posted_ = changes_;
   lastWriteAt_ = now_;
 }
@@ -141,6 +175,14 @@ bool Store::unsaved() const {
 
 void Store::passWriterMessages() {
   for (LogLine& line : writer_->takeMessages()) log_->write(line.level, line.text);
+  std::optional<StoreWritten> written = writer_->takeWritten();
+  // An older snapshot's file would undo values posted after it; the newest one's result will come.
+  if (written && written->version == posted_) adopt(written->data);
+}
+
+void Store::adopt(StoreData& fileValues) {
+  adoptValues(ints_, fileValues.ints);
+  adoptValues(floats_, fileValues.floats);
 }
 
 }  // namespace sky

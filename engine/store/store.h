@@ -14,6 +14,8 @@
 namespace sky {
 
 class StoreWriter;
+struct StoreData;
+struct StoreKeys;
 
 /// Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
 struct StoreKeyHash {
@@ -28,6 +30,12 @@ using StoreMap = std::unordered_map<std::string, T, StoreKeyHash, std::equal_to<
 /// spaces matter), kept apart: the same key may live in both, and a key read with the other type
 /// reads as the default. Reads and writes are in memory; a background thread persists changes to one
 /// text file. Use a Store from one thread only (the game thread).
+///
+/// Several copies of the game may share the file (two windows, a window and a test). Each save locks
+/// "<file>.lock", re-reads the file and writes back only the keys this copy changed since its last
+/// save, so no copy loses another's keys. After a save, keys this copy has not changed since then
+/// take the file's values (another copy may have written them); this copy's own changes always read
+/// back as it made them.
 class Store {
  public:
   /// Memory only until open().
@@ -48,8 +56,9 @@ class Store {
 
   /// Loads the file (missing = fresh store) and replaces what memory held. A damaged or unreadable
   /// file is renamed aside ("<name>.damaged-<n>") with one warning line on the log, and the store
-  /// starts from defaults. A store already open is closed first. `log` must outlive the store, or
-  /// the next close().
+  /// starts from defaults; only that rare case waits for the lock (another copy's write at most).
+  /// The writer thread then removes temporary files that copies killed mid-write left. A store
+  /// already open is closed first. `log` must outlive the store, or the next close().
   void open(const std::filesystem::path& file, Log& log);
   /// Called once per frame with real (unscaled, monotonic) seconds. Starts a background write when a
   /// value really changed and at least 0.25 s passed since the last write. Never blocks the frame.
@@ -60,7 +69,7 @@ class Store {
   /// Quit: writes pending changes synchronously and stops the writer thread. The values stay in
   /// memory; the store is memory only until the next open(). Does nothing when not open.
   void close();
-  /// Waits until no write is in flight (tests, tools).
+  /// Waits until no write is in flight (tests, tools), and takes the file's values as after a save.
   void waitIdle();
 
   /// The file given to open(); empty when memory only.
@@ -78,13 +87,25 @@ class Store {
   static constexpr double kMinWriteInterval = 0.25;
 
  private:
+  /// A value, and the one the file held for this copy after its last load, save or adoption: the key
+  /// is this copy's change while they differ.
+  template <class T>
+  struct Slot {
+    T value{};
+    T synced{};
+    bool hasSynced = false;
+  };
+
+  template <class T>
+  void set(StoreMap<Slot<T>>& map, std::string_view key, T value);
+  void loadFrom(StoreData& data);
   void post();
   bool unsaved() const;
   void passWriterMessages();
-  void markChanged() { ++changes_; }
+  void adopt(StoreData& fileValues);
 
-  StoreMap<int32_t> ints_;
-  StoreMap<float> floats_;
+  StoreMap<Slot<int32_t>> ints_;
+  StoreMap<Slot<float>> floats_;
   std::filesystem::path file_;
   Log* log_ = nullptr;
   std::unique_ptr<StoreWriter> writer_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,29 +8,67 @@
 
 namespace sky {
 
-enum class LoadStatus { Missing, Loaded, Damaged };
+enum class LoadStatus { Missing, Loaded, Damaged, Unreadable };
 
 /// What was found at a settings file's path.
 struct LoadResult {
   LoadStatus status = LoadStatus::Missing;
   StoreData data;      // the values when Loaded
-  std::string reason;  // why, when Damaged
+  std::string reason;  // why, when Damaged or Unreadable
+  /// Damaged or Unreadable: nothing to load, and something in the way.
+  bool bad() const { return status == LoadStatus::Damaged || status == LoadStatus::Unreadable; }
 };
 
 /// Reads and checks a settings file. A path that does not exist (or whose folder does not) is
-/// Missing; a file that cannot be read, is too large or does not parse is Damaged.
+/// Missing; a file that cannot be opened or read is Unreadable; one too large or that does not parse
+/// is Damaged.
 LoadResult loadStoreFile(const std::filesystem::path& file);
 
 /// Renames `file` to "<name>.damaged-<n>" with the first free n >= 1. Returns the new path, or an
 /// empty path with `error` set when the rename failed.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error);
 
-/// The temporary file a write goes through: "<file>.tmp".
-std::filesystem::path tempFileFor(const std::filesystem::path& file);
+/// The lock file beside a settings file: "<file>.lock". It is never removed, so that every copy
+/// always locks the same file.
+std::filesystem::path lockFileFor(const std::filesystem::path& file);
+
+/// An exclusive advisory lock (flock) on a lock file, held until destruction. Separate FileLocks
+/// exclude each other, also within one process.
+class FileLock {
+ public:
+  /// How long a lock is waited for before the caller goes on without it: a copy stopped mid-write
+  /// (debugger, suspended terminal) must not stop this one from saving, nor from quitting.
+  static constexpr std::chrono::milliseconds kPatience{2000};
+
+  /// Creates `lockFile` when missing and locks it, waiting at most `patience`.
+  explicit FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds patience = kPatience);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return held_; }
+  /// True when another holder kept the lock for all of `patience`.
+  bool timedOut() const { return timedOut_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+  bool timedOut_ = false;
+};
+
+/// The pid embedded in the name of one of `file`'s temporary files ("<file>.tmp-<pid>-<n>"); 0 for
+/// the unnumbered "<file>.tmp" of older versions; -1 when `name` is not a temporary file of `file`.
+long tempFileOwner(const std::filesystem::path& file, std::string_view name);
+
+/// Removes the temporary files of `file` whose writer is no longer running (call with the lock held:
+/// a live writer only has one while it holds the lock, and its pid guards it if its lock failed).
+/// Returns how many were removed.
+int removeStaleTempFiles(const std::filesystem::path& file);
 
 /// Replaces `file` by `text` so that a crash at any moment leaves either the old or the new file:
-/// creates the folder, writes "<file>.tmp", fsyncs it, renames it over `file`, fsyncs the folder.
-/// Returns an empty string, or what failed (the old file is then untouched).
+/// creates the folder, writes a temporary file of this process's own ("<file>.tmp-<pid>-<n>", never
+/// an existing one), fsyncs it, renames it over `file`, fsyncs the folder. Returns an empty string, or
+/// what failed (the old file is then untouched and the temporary file gone).
 std::string writeFileAtomically(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace sky

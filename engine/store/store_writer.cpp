@@ -4,7 +4,7 @@
 
 namespace sky {
 
-StoreWriter::StoreWriter() {
+StoreWriter::StoreWriter(std::filesystem::path file) : file_(std::move(file)) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -14,6 +14,7 @@ void StoreWriter::post(StoreSnapshot snapshot) {
   std::optional<StoreSnapshot> replaced;  // freed outside the lock
   {
     std::lock_guard lock(mutex_);
+    unwritten_.merge(std::move(snapshot.changed));
     replaced.swap(pending_);
     pending_.emplace(std::move(snapshot));
   }
@@ -41,6 +42,13 @@ std::vector<LogLine> StoreWriter::takeMessages() {
   return out;
 }
 
+std::optional<StoreWritten> StoreWriter::takeWritten() {
+  std::lock_guard lock(mutex_);
+  std::optional<StoreWritten> out;
+  out.swap(written_);
+  return out;
+}
+
 uint64_t StoreWriter::persistedVersion() const {
   std::lock_guard lock(mutex_);
   return persisted_;
@@ -57,34 +65,47 @@ uint64_t StoreWriter::writeCount() const {
 }
 
 void StoreWriter::run() {
+  tidySharedFolder(file_);
   std::unique_lock lock(mutex_);
+  writing_ = false;
+  idle_.notify_all();
   for (;;) {
     wake_.wait(lock, [this] { return pending_ || stopping_; });
     if (!pending_) break;  // stopping, and everything is written
     StoreSnapshot snapshot = std::move(*pending_);
     pending_.reset();
+    StoreKeys keys = std::exchange(unwritten_, {});
     writing_ = true;
     lock.unlock();
-    const std::string error = writeFileAtomically(snapshot.file, formatStore(std::move(snapshot.data)));
+    SharedSave save = saveShared(file_, snapshot.data, keys);
     lock.lock();
-    finish(snapshot, error);
+    finish(snapshot.version, save, keys);
     writing_ = false;
     idle_.notify_all();
   }
 }
 
-void StoreWriter::finish(const StoreSnapshot& snapshot, const std::string& error) {
-  if (error.empty()) {
+void StoreWriter::finish(uint64_t version, SharedSave& save, StoreKeys& keys) {
+  if (!save.damage.empty()) messages_.push_back({LogLevel::Warning, std::move(save.damage)});
+  // Like failures, a stuck lock is told once, not at every save while it lasts.
+  if (save.lockTimedOut && !lockStuck_)
+    messages_.push_back({LogLevel::Warning,
+                         "another copy of the game has held " + lockFileFor(file_).string() + " for " +
+                             std::to_string(FileLock::kPatience.count()) + " ms; saving without the lock"});
+  lockStuck_ = save.lockTimedOut;
+  if (save.error.empty()) {
     ++writes_;
-    if (snapshot.version > persisted_) persisted_ = snapshot.version;
-    if (failing_) messages_.push_back({LogLevel::Info, "settings saved again to " + snapshot.file.string()});
+    if (version > persisted_) persisted_ = version;
+    written_ = StoreWritten{version, std::move(save.written)};
+    if (failing_) messages_.push_back({LogLevel::Info, "settings saved again to " + file_.string()});
     failing_ = false;
     return;
   }
+  unwritten_.merge(std::move(keys));  // the next write carries them
   // One warning per run of failures: a read-only folder must not flood the log four times a second.
   if (!failing_)
     messages_.push_back(
-        {LogLevel::Warning, "settings not saved (" + error + "); values kept in memory, will retry"});
+        {LogLevel::Warning, "settings not saved (" + save.error + "); values kept in memory, will retry"});
   failing_ = true;
 }
 

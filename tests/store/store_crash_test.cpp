@@ -1,82 +1,35 @@
 // Kills a process that rewrites a settings file at random moments, hundreds of times over the same
 // file, and checks after each kill that the file is a complete one of a single generation.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
-#include <sstream>
 #include <thread>
 
+#include "engine/platform/log.h"
+#include "engine/store/store.h"
 #include "engine/store/store_format.h"
 #include "tests/common/temp_dir.h"
 #include "tools/store_crash/crash_keys.h"
+#include "tools/store_crash/two_copies.h"
+#include "tools/store_crash/writer_process.h"
 
 namespace sky {
 namespace {
 
+using store_crash::countTempFiles;
+using store_crash::describe;
 using store_crash::floatFor;
 using store_crash::keyName;
 using store_crash::kKeyCount;
+using store_crash::WriterEnd;
+using store_crash::writerPath;
+using store_crash::WriterProcess;
 
 constexpr int kKills = 250;
 constexpr int kMaxDelayUs = 20000;  // most kills land mid-loop; a few land before the first write
-
-std::string writerPath() {
-  if (const char* build = std::getenv("SKYHOP_BUILD_DIR")) {
-    const std::filesystem::path candidate =
-        std::filesystem::path(build) / "tools/store_crash/store_crash_writer";
-    if (std::filesystem::exists(candidate)) return candidate.string();
-  }
-  return STORE_CRASH_WRITER;
-}
-
-struct WriterRun {
-  int status = 0;
-  std::vector<int> reported;  // generations the writer saw reach the disk, in order
-};
-
-std::vector<int> parseReports(const std::string& out) {
-  std::vector<int> gens;
-  std::istringstream lines(out);
-  for (int g = 0; lines >> g;) gens.push_back(g);
-  return gens;
-}
-
-WriterRun runAndKill(const std::string& exe, const std::filesystem::path& file,
-                     std::chrono::microseconds delay) {
-  int fds[2] = {-1, -1};
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {-1, {}};
-  const std::string fileArg = file.string();
-  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(fileArg.c_str()), nullptr};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);  // the copy does not inherit close-on-exec
-    ::execv(argv[0], argv);
-    _exit(127);
-  }
-  ::close(fds[1]);
-  std::this_thread::sleep_for(delay);
-  ::kill(pid, SIGKILL);
-  WriterRun run;
-  ::waitpid(pid, &run.status, 0);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  ::close(fds[0]);
-  run.reported = parseReports(out);
-  return run;
-}
-
-std::string describe(int status) {
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status)) + " (3: did not load)";
-  return "status " + std::to_string(status);
-}
 
 // The single generation every key of the file holds; -1 when there is no file. Sets `problem` when
 // the file is damaged, empty, or mixes generations.
@@ -98,6 +51,14 @@ int fileGeneration(const std::filesystem::path& file, std::string& problem) {
   return g;
 }
 
+WriterEnd runAndKill(const std::string& exe, const std::filesystem::path& file,
+                     std::chrono::microseconds delay) {
+  WriterProcess writer(exe, file);
+  std::this_thread::sleep_for(delay);
+  writer.signal(SIGKILL);
+  return writer.finish();
+}
+
 TEST(StoreCrash, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   const std::string exe = writerPath();
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
@@ -111,7 +72,7 @@ TEST(StoreCrash, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   int onDisk = 0;  // generation of the file; 0 while there is none
   int unreported = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    const WriterRun run = runAndKill(exe, file, std::chrono::microseconds(delayUs(rng)));
+    const WriterEnd run = runAndKill(exe, file, std::chrono::microseconds(delayUs(rng)));
     ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
         << "kill " << kill << ": the writer " << describe(run.status);
     for (size_t i = 0; i < run.reported.size(); ++i)
@@ -136,6 +97,13 @@ TEST(StoreCrash, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos) << entry.path().filename();
   EXPECT_GT(onDisk, 0) << "the writer never completed a write";
+  EXPECT_LE(countTempFiles(file), 1) << "each start removes what earlier kills left";
+  Log log;
+  log.setEcho(false);
+  Store store;
+  store.open(file, log);
+  store.waitIdle();
+  EXPECT_EQ(countTempFiles(file), 0);
   std::printf("%d kills, %d generations written, %d kills between a rename and its report\n", kKills, onDisk,
               unreported);
 }

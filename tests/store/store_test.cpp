@@ -1,14 +1,19 @@
 #include "engine/store/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <limits>
 
+#include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
+#include "engine/store/store_share.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -37,6 +42,39 @@ FileStamp stampOf(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return {};
   return {st.st_ino, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// While it lives, this process cannot write a file past `bytes`: a disk that fills up mid-write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of a signal
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// Names in the folder beside the settings file that are neither it nor its lock file.
+std::vector<std::string> leftovers(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path() != file && entry.path() != lockFileFor(file)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class StoreTest : public ::testing::Test {
@@ -294,12 +332,67 @@ TEST_F(StoreTest, MissingFoldersAreCreatedAndALeftoverTempFileIsIgnored) {
     store.open(deep, log);
     store.setInt("LANGUAGE", 2);
   }
-  writeFile(deep.string() + ".tmp", "half a fi");  // as a crash mid-write leaves it
+  writeFile(deep.string() + ".tmp", "half a fi");  // as a crash mid-write of an older version leaves it
   Store again;
   Log againLog;
   again.open(deep, againLog);
   EXPECT_EQ(again.getInt("LANGUAGE"), 2);
   EXPECT_TRUE(warnings(againLog).empty());
+  again.waitIdle();
+  EXPECT_TRUE(leftovers(deep).empty()) << leftovers(deep)[0];
+}
+
+// A process that has ended, and one that runs until the test is over.
+class OtherProcesses {
+ public:
+  OtherProcesses() {
+    dead_ = ::fork();
+    if (dead_ == 0) _exit(0);
+    ::waitpid(dead_, nullptr, 0);
+    live_ = ::fork();
+    if (live_ == 0) {
+      ::pause();
+      _exit(0);
+    }
+  }
+  ~OtherProcesses() {
+    ::kill(live_, SIGKILL);
+    ::waitpid(live_, nullptr, 0);
+  }
+  std::string dead() const { return std::to_string(dead_); }
+  std::string live() const { return std::to_string(live_); }
+
+ private:
+  pid_t dead_ = -1;
+  pid_t live_ = -1;
+};
+
+TEST_F(StoreTest, OpeningRemovesTheTempFilesOfDeadWritersOnly) {
+  const OtherProcesses pids;
+  struct Leftover {
+    std::string name;
+    bool removed;
+  };
+  const Leftover cases[] = {
+      {"settings.txt.tmp-" + pids.dead() + "-0", true},
+      {"settings.txt.tmp-" + pids.dead() + "-123456789", true},
+      {"settings.txt.tmp", true},                          // an older version's
+      {"settings.txt.tmp-" + pids.live() + "-4", false},   // a writer whose lock failed
+      {"settings.txt.tmp-" + pids.dead() + "-4x", false},  // not a name the store makes
+      {"settings.txt.tmp-" + pids.dead(), false},
+      {"settings.txt.tmp-0-1", false},
+      {"settings.txt.tmpfile", false},
+      {"other.txt.tmp-" + pids.dead() + "-1", false},  // another file's
+      {"settings.txt.damaged-1", false},
+  };
+  writeFile(file, formatStore({{{"Player Coins", 4}}, {}}));
+  for (const Leftover& leftover : cases) writeFile(dir / leftover.name, "half a fi");
+  Store store;
+  store.open(file, log);
+  store.waitIdle();
+  for (const Leftover& leftover : cases)
+    EXPECT_EQ(std::filesystem::exists(dir / leftover.name), !leftover.removed) << leftover.name;
+  EXPECT_EQ(store.getInt("Player Coins"), 4);
 }
 
 struct Damage {
@@ -419,22 +512,23 @@ TEST_F(StoreTest, UnreadableFileIsMovedAside) {
 }
 
 TEST_F(StoreTest, DiskFullWarnsThenTheNextChangeRetries) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Store store;
   store.open(file, log);
   store.setInt("Player Coins", 10);
   store.saveSoon();
   store.waitIdle();
   ASSERT_EQ(store.writeCount(), 1u);
-  // The next temporary file lands on a device that is always full.
-  std::filesystem::create_symlink("/dev/full", file.string() + ".tmp");
-  store.setInt("Player Coins", 11);
-  store.saveSoon();
-  store.waitIdle();
+  {
+    const FileSizeLimit full(8);
+    store.setInt("Player Coins", 11);
+    store.saveSoon();
+    store.waitIdle();
+  }
   ASSERT_EQ(warnings(log).size(), 1u);
   EXPECT_NE(warnings(log)[0].find("not saved"), std::string::npos) << warnings(log)[0];
   EXPECT_EQ(store.getInt("Player Coins"), 11);
   EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 10) << "the old file is untouched";
+  EXPECT_TRUE(leftovers(file).empty()) << "the half-written temporary file is gone";
 
   store.setFloat("Player Score", 3.5f);
   store.tick(50.0);
@@ -449,19 +543,115 @@ TEST_F(StoreTest, DiskFullWarnsThenTheNextChangeRetries) {
 }
 
 TEST_F(StoreTest, CloseRetriesAFailedWrite) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Store store;
   store.open(file, log);
-  std::filesystem::create_symlink("/dev/full", file.string() + ".tmp");
-  store.setInt("EFFECTS", 1);
-  store.saveSoon();
-  store.waitIdle();
+  {
+    const FileSizeLimit full(8);
+    store.setInt("EFFECTS", 1);
+    store.saveSoon();
+    store.waitIdle();
+  }
   ASSERT_EQ(warnings(log).size(), 1u);
   store.close();  // no new change, but the value never reached the disk
   Store again;
   Log againLog;
   reopen(again, againLog);
   EXPECT_EQ(again.getInt("EFFECTS"), 1);
+}
+
+TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
+  const StoreData onDisk = {{{"both", 1}, {"disk only", 2}, {"changed here", 3}}, {{"both", 1.5f}}};
+  const StoreData mine = {{{"both", 10}, {"changed here", 30}, {"new here", 40}, {"lost from disk", 50}},
+                          {{"both", 9.5f}, {"changed here", 7.5f}}};
+  const StoreKeys changed = {{"changed here", "new here"}, {"both"}};
+  const StoreData merged = mergeChanges(onDisk, mine, changed);
+  EXPECT_EQ(merged.ints, (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
+                                                                       {"changed here", 30},
+                                                                       {"disk only", 2},
+                                                                       {"lost from disk", 50},
+                                                                       {"new here", 40}}));
+  EXPECT_EQ(merged.floats,
+            (std::vector<std::pair<std::string, float>>{{"both", 9.5f}, {"changed here", 7.5f}}))
+      << "the maps are apart: the float \"both\" changed, the int did not";
+}
+
+// Two stores on one file stand for two copies of the game: each save takes the same lock.
+TEST_F(StoreTest, TwoCopiesKeepEachOthersKeysAndTheirOwnValues) {
+  writeFile(file, formatStore({{{"Shared", 1}}, {}}));
+  Store a, b;
+  Log bLog;
+  a.open(file, log);
+  reopen(b, bLog);
+  a.setInt("Player Coins", 120);
+  a.saveSoon();
+  a.waitIdle();
+  b.setFloat("Player Score", 3.5f);
+  b.setInt("Shared", 2);
+  b.saveSoon();
+  b.waitIdle();
+  EXPECT_EQ(b.getInt("Player Coins"), 120) << "b took a's key from the file it saved over";
+  EXPECT_EQ(a.getInt("Shared"), 1) << "a has not saved since";
+
+  a.setInt("Shared", 1);  // the value a already holds: not a change, so b's 2 stays
+  a.setInt("Tutorial", 1);
+  a.saveSoon();
+  a.waitIdle();
+  const StoreData onDisk = parseStore(readFile(file)).data;
+  EXPECT_EQ(onDisk.ints, (std::vector<std::pair<std::string, int32_t>>{
+                             {"Player Coins", 120}, {"Shared", 2}, {"Tutorial", 1}}));
+  EXPECT_EQ(onDisk.floats, (std::vector<std::pair<std::string, float>>{{"Player Score", 3.5f}}));
+  EXPECT_EQ(a.getInt("Shared"), 2) << "a took b's value for a key it left alone";
+  EXPECT_EQ(a.getFloat("Player Score"), 3.5f);
+
+  b.setInt("Shared", 9);
+  b.saveSoon();
+  b.waitIdle();
+  a.setInt("Shared", 5);
+  a.saveSoon();
+  a.setInt("Shared", 6);  // after the snapshot: a reads its own value, not the file's 5
+  a.waitIdle();
+  EXPECT_EQ(a.getInt("Shared"), 6);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[1], (std::pair<std::string, int32_t>{"Shared", 5}));
+  a.close();
+  b.close();
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[1], (std::pair<std::string, int32_t>{"Shared", 6}))
+      << "b quit with nothing changed and kept a's last value";
+  EXPECT_TRUE(warnings(log).empty());
+  EXPECT_TRUE(warnings(bLog).empty());
+}
+
+TEST_F(StoreTest, AFileDamagedWhileTheGameRunsIsMovedAsideAtTheNextSave) {
+  Store store;
+  store.open(file, log);
+  store.setInt("Player Coins", 7);
+  store.saveSoon();
+  store.waitIdle();
+  writeFile(file, "coins=7000\n");  // a hand edit gone wrong
+  store.setInt("Tutorial", 1);
+  store.saveSoon();
+  store.waitIdle();
+  ASSERT_EQ(warnings(log).size(), 1u);
+  EXPECT_NE(warnings(log)[0].find("damaged"), std::string::npos) << warnings(log)[0];
+  EXPECT_EQ(readFile(file.string() + ".damaged-1"), "coins=7000\n");
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 7}, {"Tutorial", 1}}))
+      << "every value this copy holds, not only its last change";
+}
+
+TEST_F(StoreTest, ACopyStuckHoldingTheLockDelaysAQuitButDoesNotLoseIt) {
+  Store store;
+  store.open(file, log);
+  store.waitIdle();
+  const FileLock stuck(lockFileFor(file));
+  ASSERT_TRUE(stuck.held());
+  ASSERT_FALSE(FileLock(lockFileFor(file), std::chrono::milliseconds(0)).held())
+      << "locks exclude in-process";
+  store.setInt("Player Coins", 3);
+  store.close();  // waits FileLock::kPatience, then saves without the lock
+  ASSERT_EQ(warnings(log).size(), 1u);
+  EXPECT_NE(warnings(log)[0].find("without the lock"), std::string::npos) << warnings(log)[0];
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 3}}));
 }
 
 }  // namespace
