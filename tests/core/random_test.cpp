@@ -37,12 +37,10 @@ TEST(Random, FloatDrawsStayInsideBothEnds) {
 
 // Mixing in single precision, a + (b - a) * 1 gives 1.8999999 for [0.8, 1.9]: the top was never drawn.
 TEST(Random, TheEndsOfAFloatDrawAreExact) {
-  const std::pair<float, float> ranges[] = {
-      {0.8f, 1.9f}, {0.8f, 1.5f}, {-2.5f, 2.5f}, {0.0f, 1.0f}, {-0.3f, 0.7f},
-      {1.9f, 0.8f},      // reversed: still lands on the given ends
-      {-1e30f, 1e-30f},  // so far apart that the mix rounds the small end away
-      {3.0f, 3.0f},
-  };
+  // Reversed bounds still land on the given ends; -1e30 .. 1e-30 is so far apart that the mix
+  // rounds the small end away.
+  const std::pair<float, float> ranges[] = {{0.8f, 1.9f},  {0.8f, 1.5f}, {-2.5f, 2.5f},    {0.0f, 1.0f},
+                                            {-0.3f, 0.7f}, {1.9f, 0.8f}, {-1e30f, 1e-30f}, {3.0f, 3.0f}};
   for (auto [a, b] : ranges) {
     EXPECT_EQ(Random::between(a, b, 0.0), a) << a << " .. " << b;
     EXPECT_EQ(Random::between(a, b, 1.0), b) << a << " .. " << b;
@@ -68,7 +66,7 @@ TEST(Random, ScriptedFloatDrawsReachBothEndsAndClamp) {
 }
 
 // Over four single-precision steps there are five values; each end takes half a step's share
-// (1/8 of the draws), so a draw that stops short of either end shows here at once.
+// (1/8 of the draws), so an end that is never drawn, or drawn too often, shows at once.
 TEST(Random, GeneratedFloatDrawsReachBothEnds) {
   const float a = 1.0f;
   float b = a;
