@@ -65,6 +65,7 @@ class WindowLoop {
   void handleWindow(const SDL_WindowEvent& event);
   void setSuspended(bool on);
   void toggleFullscreen();
+  void setFullscreen(bool on);
   void syncScreen();
   void pace(uint64_t frameStart);
   void logFirstFrame();
@@ -87,6 +88,8 @@ class WindowLoop {
   uint64_t last_ = 0;      // performance counter at the start of the last frame
   uint64_t deadline_ = 0;  // when the next capped frame may start
   int pixelWidth_ = 0, pixelHeight_ = 0;
+  SDL_Rect windowed_{};  // where the window was before full screen
+  SDL_Point frame_{};    // the window manager's frame then: left and top
 };
 
 int WindowLoop::run() {
@@ -125,8 +128,7 @@ bool WindowLoop::open() {
 
   const int w = std::clamp(options_.width, kMinSide, kMaxSide);
   const int h = std::clamp(options_.height, kMinSide, kMaxSide);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     engine_.log().error(std::string("cannot open a window (") + SDL_GetError() +
@@ -142,6 +144,7 @@ bool WindowLoop::open() {
     engine_.log().error(std::string("cannot draw in the window: ") + SDL_GetError());
     return false;
   }
+  if (options_.fullscreen) setFullscreen(true);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   // SDL's software renderer accepts vsync but never waits for the display.
@@ -271,12 +274,39 @@ void WindowLoop::setSuspended(bool on) {
 }
 
 void WindowLoop::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  setFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+// An X server without a window manager ignores the full-screen request while SDL reports the
+// display's size all the same: frames were drawn that size into the unchanged window, cut off. On
+// X11 the window therefore covers the display itself first (borderless, moved and resized, which
+// needs no window manager), and gets its place and size back itself on the way out.
+void WindowLoop::setFullscreen(bool on) {
+  const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (SDL_GetWindowBordersSize(window_, &frame_.y, &frame_.x, nullptr, nullptr) != 0) frame_ = {};
+    SDL_Rect display{};
+    if (x11 && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) == 0) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     engine_.log().warning(std::string("cannot switch full screen: ") + SDL_GetError());
+  if (!on && x11 && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    // Still borderless here, so SDL places the frame where the window should be: step back by it.
+    SDL_SetWindowPosition(window_, windowed_.x - frame_.x, windowed_.y - frame_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+  }
+  syncScreen();
 }
 
 void WindowLoop::syncScreen() {
+  if (!render_) return;  // attach() syncs once it has made the render system
   int pw = 0, ph = 0, ww = 0, wh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -285,6 +315,7 @@ void WindowLoop::syncScreen() {
   pixelWidth_ = pw;
   pixelHeight_ = ph;
   render_->setScreenSize(pw, ph);
+  engine_.log().info("drawing at " + std::to_string(pw) + "x" + std::to_string(ph));
   if (options_.safeArea) {
     const auto& a = *options_.safeArea;
     render_->screen().safeArea = {a[0], a[1], a[2], a[3]};

@@ -50,16 +50,26 @@ int Random::range(int min, int maxExclusive) {
 }
 
 float Random::range(float a, float b) {
-  if (double v; scripted(v)) {
-    const float lo = a < b ? a : b, hi = a < b ? b : a;
-    return float(v) < lo ? lo : float(v) > hi ? hi : float(v);
-  }
-  // 24 random bits over [0, 2^24 - 1] so both 0 and 1 come up.
-  const float u = float(next() >> 8) / float((1u << 24) - 1);
-  const float v = a + (b - a) * u;
-  if (v < (a < b ? a : b)) return a < b ? a : b;
-  if (v > (a < b ? b : a)) return a < b ? b : a;
-  return v;
+  if (double v; scripted(v)) return clampInto(a, b, v);
+  // 53 random bits over [0, 2^53 - 1]: both 0 and 1 come up, and the mix is done in double so
+  // u = 1 lands exactly on b (single precision stops one step short for many pairs).
+  const uint64_t high = next() >> 5;  // two statements: the order of the draws is fixed
+  const uint64_t low = next() >> 6;
+  const uint64_t bits = (high << 26) | low;
+  return between(a, b, double(bits) / double((uint64_t(1) << 53) - 1));
+}
+
+float Random::between(float a, float b, double u) {
+  if (u >= 1) return clampInto(a, b, b);  // exact ends, whatever the rounding of far-apart bounds
+  if (!(u > 0)) return clampInto(a, b, a);
+  return clampInto(a, b, double(a) + (double(b) - double(a)) * u);
+}
+
+float Random::clampInto(float a, float b, double v) {
+  const float lo = a < b ? a : b, hi = a < b ? b : a;
+  const float f = float(v);
+  if (!(f >= lo)) return lo;  // also a NaN
+  return f > hi ? hi : f;
 }
 
 }  // namespace sky

@@ -11,7 +11,16 @@ float Camera::usableSize() const {
   return std::fmin(orthographicSize, 1e5f);
 }
 
-void Camera::describe(Describer& d) { d.field("orthographicSize", orthographicSize); }
+float Camera::usableColumnWidth() const {
+  if (std::isfinite(columnWidth) && columnWidth > 0) return columnWidth;
+  return 2 * usableSize() * kPortraitAspect;
+}
+
+void Camera::describe(Describer& d) {
+  d.field("orthographicSize", orthographicSize);
+  d.field("columnWidth", columnWidth);
+  d.field("fillSides", fillSides);
+}
 
 void VirtualCamera::describe(Describer& d) {
   d.field("orthographicSize", orthographicSize);

@@ -16,14 +16,24 @@ class Camera : public Component {
   SKY_COMPONENT(Camera)
  public:
   static constexpr float kDefaultSize = 5;
+  static constexpr float kPortraitAspect = 9.0f / 16.0f;
   /// Half the visible height in world units. Not positive or not finite: the default is used.
   float orthographicSize = kDefaultSize;
   /// The sky behind everything.
   Color backgroundColor = Color::rgb255(0x7e, 0xc8, 0xf5);
+  /// The width of world the scene is laid out for (world units, centred on the camera); 0 or less:
+  /// what the lens shows on a 9:16 portrait screen. A wider screen sees past it at both sides.
+  float columnWidth = 0;
+  /// On a screen wider than the column, every upright sprite that the column's side cuts through
+  /// goes on to the edge of the screen (its outermost texels stretched, a little darker): the
+  /// backdrop and the walls fill the sides instead of a flat colour. The lens is left as it is.
+  bool fillSides = true;
 
   /// orthographicSize made sane for drawing.
   float usableSize() const;
-  /// "orthographicSize".
+  /// The column's width for drawing with this lens.
+  float usableColumnWidth() const;
+  /// "orthographicSize", "columnWidth", "fillSides".
   void describe(Describer& d) override;
 
   /// The camera drawn through, or nullptr when the scene has none.

@@ -19,6 +19,8 @@ class QuadBatch {
   /// A quad from world corners (top left, top right, bottom right, bottom left of the image).
   /// A null texture draws a plain colour.
   void add(SDL_Texture* texture, const Vec2 worldCorners[4], Color color);
+  /// The same with the texture coordinates of each corner (0..1 across the texture).
+  void add(SDL_Texture* texture, const Vec2 worldCorners[4], Color color, const SDL_FPoint uv[4]);
   /// Sends what is gathered.
   void flush();
   /// Quads sent since begin().

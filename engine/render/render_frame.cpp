@@ -20,6 +20,10 @@ constexpr Color kDefaultSky = Color::rgb255(0x7e, 0xc8, 0xf5);
 
 Vec3 times(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
+// What is carried out beside the play column is drawn a little darker, so the column stays the
+// place to look.
+constexpr float kSideShade = 0.85f;
+
 }  // namespace
 
 void RenderSystem::endFrame(Engine& engine) {
@@ -66,6 +70,9 @@ void RenderSystem::drawFrame(SDL_Renderer* target, float alpha) {
   applyQuality();
   Camera* camera = followCameras(alpha);
   view_ = currentView(camera);
+  column_ = 0;
+  if (camera && camera->fillSides && camera->usableColumnWidth() < 2 * view_.halfExtents().x)
+    column_ = camera->usableColumnWidth();
   const Color sky = camera ? camera->backgroundColor : kDefaultSky;
   SDL_RenderSetClipRect(target, nullptr);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
@@ -151,11 +158,44 @@ void RenderSystem::drawItems(SDL_Renderer* target) {
     renderer->visible_ = true;
     shown_.emplace_back(renderer);
     // A sprite whose texture could not be made is skipped, not drawn as a plain block.
-    if (SDL_Texture* texture = sprites_.texture(renderer->sprite, target))
+    if (SDL_Texture* texture = sprites_.texture(renderer->sprite, target)) {
       batch_.add(texture, corners, renderer->color);
+      carryOut(texture, corners, lo, hi, renderer->color);
+    }
   }
   batch_.flush();
   quadsDrawn_ = batch_.quads();
+}
+
+// A sprite that the column's side cuts through has its outermost texels stretched from its outer
+// edge to the screen's edge, in its place in the drawing order (so what covers it in the column
+// covers it there too): a vertical gradient goes on unchanged, a wall keeps its courses.
+void RenderSystem::carryOut(SDL_Texture* texture, const Vec2 corners[4], Vec2 lo, Vec2 hi, Color color) {
+  if (column_ <= 0) return;
+  // Only upright sprites (mirrored or not): their image edges are the bounds' sides.
+  const float tolerance = 1e-4f * (hi.x - lo.x + hi.y - lo.y);
+  if (std::fabs(corners[0].y - corners[1].y) > tolerance ||
+      std::fabs(corners[0].x - corners[3].x) > tolerance)
+    return;
+  int texels = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &texels, nullptr) != 0 || texels <= 0) return;
+  const bool flipped = corners[1].x < corners[0].x;  // u = 1 on the left
+  const float half = view_.halfExtents().x;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float edge = view_.center.x + side * column_ * 0.5f;
+    if (!(lo.x < edge && hi.x > edge)) continue;
+    const float outer = side < 0 ? lo.x : hi.x;
+    const float screenEdge = view_.center.x + side * half;
+    if (side * (screenEdge - outer) <= 0) continue;
+    // The texel column at the outer edge, one texel wide.
+    const float uOuter = (side < 0) != flipped ? 0.0f : 1.0f;
+    const float uInner = uOuter + (uOuter == 0 ? 1.0f : -1.0f) / float(texels);
+    const Vec2 quad[4] = {
+        {screenEdge, corners[0].y}, {outer, corners[0].y}, {outer, corners[3].y}, {screenEdge, corners[3].y}};
+    const SDL_FPoint uv[4] = {{uInner, 0}, {uOuter, 0}, {uOuter, 1}, {uInner, 1}};
+    batch_.add(texture, quad, {color.r * kSideShade, color.g * kSideShade, color.b * kSideShade, color.a},
+               uv);
+  }
 }
 
 void RenderSystem::drawDebugLines(SDL_Renderer* target) {

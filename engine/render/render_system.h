@@ -27,7 +27,9 @@ class World;
 /// Draws the world in phase 7: clears to the camera's sky colour, draws every enabled
 /// SpriteRenderer and ParticleSystem of active objects through the main camera (sorting order,
 /// then farther z first, then scene order; particles after the sprites of their order), the
-/// behaviours' debug lines when asked, then the overlays in the order they were added.
+/// behaviours' debug lines when asked, then the overlays in the order they were added. On a screen
+/// wider than the camera's column, what the column's sides cut through is carried out to the
+/// screen's edges (see Camera::fillSides).
 ///
 /// The sprite library must outlive this system (it holds textures the system asked for).
 ///
@@ -137,6 +139,7 @@ class RenderSystem : public System {
   View currentView(Camera* camera) const;
   void gather(GameObject& object, const Pose* parent, float alpha);
   void drawItems(SDL_Renderer* target);
+  void carryOut(SDL_Texture* texture, const Vec2 corners[4], Vec2 lo, Vec2 hi, Color color);
   void drawDebugLines(SDL_Renderer* target);
   void applyQuality();
 
@@ -148,6 +151,7 @@ class RenderSystem : public System {
   uint32_t generation_ = 0;
   Screen screen_;
   View view_;
+  float column_ = 0;  // the play column's width (world units) when the view is wider; else 0
   Interpolator interpolator_;
   std::vector<std::pair<int, Overlay>> overlays_;
   int nextOverlay_ = 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/canvas.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/keys.h"
 
@@ -99,15 +101,59 @@ void Player::onPhysicsStep() {
   // A dead player's branch (score, counters, buttons) lands with the death sequence.
 }
 
+void Player::onFrame() { gatherDrag(); }
+
+// Once per frame, whether the frame's first look comes from a physics step or from the frame handler.
+void Player::gatherDrag() {
+  const Time& t = time();
+  if (t.frameCount == drag_.frame) return;
+  drag_.frame = t.frameCount;
+  drag_.movingNow = false;
+  if (!(t.frameDelta > 0)) return;  // frozen time steers nothing
+  drag_.seconds += t.frameDelta;
+  const Input& input = engine().input();
+  if (input.touchCount() == 0 || input.getTouch(0).phase != TouchPhase::Moved) return;
+  drag_.pixels += input.getTouch(0).deltaPosition.x * referencePixelsPerPixel();
+  drag_.moved = drag_.movingNow = true;
+}
+
+// This step's share of the gathered movement: its part of the gathered time while the finger is
+// still moving (so several steps in one long frame move alike), else all that is left. True when
+// the finger moved since the pool was last emptied.
+bool Player::takeDrag(float& pixels) {
+  gatherDrag();
+  const double step = deltaTime();
+  const bool moved = drag_.moved;
+  const double share = drag_.movingNow && drag_.seconds > step ? step / drag_.seconds : 1.0;
+  pixels = float(drag_.pixels * share);
+  drag_.seconds = std::max(0.0, drag_.seconds - step);
+  if (share < 1.0) {
+    drag_.pixels -= pixels;
+  } else {
+    drag_.pixels = 0;
+    drag_.moved = false;
+  }
+  return moved;
+}
+
+// Touch movement is counted in pixels of a 1080-wide screen, so a drag across the same part of any
+// screen steers alike.
+float Player::referencePixelsPerPixel() const {
+  const RenderSystem* render = engine().system<RenderSystem>();
+  const int width = render ? render->screen().width : Screen{}.width;
+  return Canvas::kReferenceWidth / float(width > 0 ? width : 1);
+}
+
 void Player::steer() {
+  float dragPixels = 0;
+  const bool dragged = takeDrag(dragPixels);
   const Input& input = engine().input();
   if (input.gyroEnabled()) {
     movement = input.acceleration().x * (movement_speed * 30);
     return;
   }
   movement = input.getAxis("Horizontal") * movement_speed * 10;
-  if (input.touchCount() > 0 && input.getTouch(0).phase == TouchPhase::Moved)
-    movement = input.getTouch(0).deltaPosition.x * movement_speed;
+  if (dragged) movement = dragPixels * movement_speed;
 }
 
 // The quaternion's y component itself becomes 180 or 0; the transform normalises it.

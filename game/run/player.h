@@ -51,6 +51,8 @@ class Player : public Behaviour {
   int normal_ad = 0;
 
   void onStart() override;
+  /// Gathers the finger's movement of frames that have no physics step.
+  void onFrame() override;
   void onPhysicsStep() override;
   void describe(Describer& d) override;
 
@@ -58,11 +60,25 @@ class Player : public Behaviour {
   static constexpr float kMaxHorizontal = 30;
 
  private:
+  // The finger's movement since the last physics step, in pixels of a 1080-wide screen, and the
+  // frame time it was gathered over. Steps share it in proportion to time while the finger moves.
+  struct Drag {
+    float pixels = 0;
+    double seconds = 0;
+    bool moved = false;      // the first touch moved since the pool was last emptied
+    bool movingNow = false;  // ... in the latest frame gathered
+    uint64_t frame = ~uint64_t(0);
+  };
+  void gatherDrag();
+  bool takeDrag(float& pixels);
+  float referencePixelsPerPixel() const;
   void steer();
   void face();
   void showSprite(float vy);
   float verticalVelocity(float vy) const;
   bool pickSkin(int index);
+
+  Drag drag_;
 };
 
 }  // namespace sky

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/platform/random.h"
@@ -34,6 +35,55 @@ TEST(Random, FloatDrawsStayInsideBothEnds) {
   EXPECT_EQ(r.range(1.5f, 1.5f), 1.5f);
 }
 
+// Mixing in single precision, a + (b - a) * 1 gives 1.8999999 for [0.8, 1.9]: the top was never drawn.
+TEST(Random, TheEndsOfAFloatDrawAreExact) {
+  // Reversed bounds still land on the given ends; -1e30 .. 1e-30 is so far apart that the mix
+  // rounds the small end away.
+  const std::pair<float, float> ranges[] = {{0.8f, 1.9f},  {0.8f, 1.5f}, {-2.5f, 2.5f},    {0.0f, 1.0f},
+                                            {-0.3f, 0.7f}, {1.9f, 0.8f}, {-1e30f, 1e-30f}, {3.0f, 3.0f}};
+  for (auto [a, b] : ranges) {
+    EXPECT_EQ(Random::between(a, b, 0.0), a) << a << " .. " << b;
+    EXPECT_EQ(Random::between(a, b, 1.0), b) << a << " .. " << b;
+    const float mid = Random::between(a, b, 0.5);
+    EXPECT_GE(mid, std::min(a, b));
+    EXPECT_LE(mid, std::max(a, b));
+  }
+  EXPECT_EQ(Random::between(0.8f, 1.9f, std::nan("")), 0.8f);
+}
+
+TEST(Random, ScriptedFloatDrawsReachBothEndsAndClamp) {
+  Random r(1);
+  r.script({0.8, 1.9, 7, -1, 1.25});
+  EXPECT_EQ(r.range(0.8f, 1.9f), 0.8f);
+  EXPECT_EQ(r.range(0.8f, 1.9f), 1.9f);
+  EXPECT_EQ(r.range(0.8f, 1.9f), 1.9f);
+  EXPECT_EQ(r.range(0.8f, 1.9f), 0.8f);
+  EXPECT_EQ(r.range(1.9f, 0.8f), 1.25f);
+  EXPECT_EQ(r.scriptedLeft(), 0u);
+  const float drawn = r.range(0.8f, 1.9f);  // the generator again
+  EXPECT_GE(drawn, 0.8f);
+  EXPECT_LE(drawn, 1.9f);
+}
+
+// Over four single-precision steps there are five values; each end takes half a step's share
+// (1/8 of the draws), so an end that is never drawn, or drawn too often, shows at once.
+TEST(Random, GeneratedFloatDrawsReachBothEnds) {
+  const float a = 1.0f;
+  float b = a;
+  for (int i = 0; i < 4; ++i) b = std::nextafter(b, 2.0f);
+  Random r(11);
+  std::map<float, int> seen;
+  const int draws = 8000;
+  for (int i = 0; i < draws; ++i) seen[r.range(a, b)]++;
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen.begin()->first, a);
+  EXPECT_EQ(seen.rbegin()->first, b);
+  for (auto& [v, n] : seen) {
+    const double expected = (v == a || v == b) ? draws / 8.0 : draws / 4.0;
+    EXPECT_NEAR(n, expected, expected * 0.2) << v;
+  }
+}
+
 TEST(Random, SameSeedSameSequence) {
   Random a(42), b(42), c(43);
   bool differs = false;
@@ -41,6 +91,9 @@ TEST(Random, SameSeedSameSequence) {
     const int x = a.range(0, 1000);
     EXPECT_EQ(x, b.range(0, 1000));
     differs |= x != c.range(0, 1000);
+    const float f = a.range(0.8f, 1.9f);
+    EXPECT_EQ(f, b.range(0.8f, 1.9f));
+    differs |= f != c.range(0.8f, 1.9f);
   }
   EXPECT_TRUE(differs);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/common/keys.h"
 #include "game/run/player.h"
@@ -123,6 +127,82 @@ TEST_F(PlayerTest, FastDragIsCappedAndCanMoveFalseStopsSteeringButNotFalling) {
   EXPECT_EQ(v.x, 0);
   EXPECT_EQ(v.y, -12);
   EXPECT_EQ(object->transform().rotation(), facing);
+}
+
+// Sums the body's travel in x step by step; it is made after the player, so it runs after it.
+class Travel : public Behaviour {
+  SKY_COMPONENT(Travel)
+ public:
+  Rigidbody2D* body = nullptr;
+  float x = 0;
+  std::vector<float> velocities;
+  void onPhysicsStep() override {
+    velocities.push_back(body->velocity().x);
+    x += velocities.back() * deltaTime();
+  }
+};
+
+// A drag across the same part of the screen in the same time steers alike at any frame rate and on
+// any screen width: the steps take the movement gathered since the last step, in pixels of a
+// 1080-wide screen, and a frame with several steps shares it out by time. Reading only the current
+// frame's movement, 150 pixels in 0.5 s moved 2.00 / 1.00 / 0.50 / 0.25 units at 30 / 60 / 120 /
+// 240 frames a second, and half as far on a 540-wide screen.
+TEST(PlayerDrag, SameDragSameSteeringAtAnyFrameRateAndScreenWidth) {
+  struct Case {
+    int fps;
+    int screenWidth;
+  };
+  const Case cases[] = {{30, 1080}, {60, 1080}, {120, 1080}, {240, 1080}, {50, 1080},
+                        {30, 540},  {60, 540},  {144, 540},  {240, 540},  {10, 720}};
+  const float speed = 20;
+  const float referenceDrag = 150;  // pixels of a 1080-wide screen, over 0.5 s
+  // 6 reference pixels a step: 6 × 20 = 120, × 0.02 s = 2.4 units/s for 25 steps.
+  const float steadyVelocity = referenceDrag / 25 * speed * 0.02f;
+  const float expectedTravel = steadyVelocity * 0.5f;
+  for (const Case& c : cases) {
+    Log log;
+    log.setEcho(false);
+    SpriteLibrary sprites(".", log);  // outlives the engine's render system
+    Engine engine;
+    engine.log().setEcho(false);
+    auto render = RenderSystem::offscreen(sprites, log, c.screenWidth, c.screenWidth * 16 / 9);
+    ASSERT_TRUE(render);
+    render->setDrawEachFrame(false);
+    engine.addSystem(std::move(render));
+    ScriptedInput input;
+    engine.input().setSource(&input);
+    Player* player = nullptr;
+    Travel* travel = nullptr;
+    engine.batch([&] {
+      GameObject& o = engine.world().create("Player_Blue");
+      player = &o.add<Player>();
+      player->movement_speed = speed;
+      travel = &engine.world().create("Travel").add<Travel>();
+      travel->body = &o.add<Rigidbody2D>();
+    });
+
+    const int frames = c.fps / 2;
+    const float perFrame = referenceDrag * float(c.screenWidth) / 1080 / float(frames);
+    for (int i = 0; i < frames; ++i) {
+      input.setTouch(TouchPhase::Moved, {perFrame, 0});
+      engine.frame(1.0 / c.fps);
+      if (c.fps == 50 && c.screenWidth == 1080) {  // a step a frame: exactly the frame's movement
+        EXPECT_FLOAT_EQ(player->movement, perFrame * speed) << "frame " << i;
+      }
+    }
+    const size_t dragSteps = travel->velocities.size();
+    input.setTouch(TouchPhase::Stationary);
+    for (int i = 0; i < c.fps / 5; ++i) engine.frame(1.0 / c.fps);
+    input.setTouchNone();
+
+    const std::string name = std::to_string(c.fps) + " fps, " + std::to_string(c.screenWidth) + " px";
+    EXPECT_NEAR(travel->x, expectedTravel, 1e-3f) << name;
+    EXPECT_NEAR(float(dragSteps), 25, 1) << name;
+    // Every step of the drag moves alike, also the second and later steps of one long frame.
+    for (size_t i = 0; i + 1 < dragSteps; ++i)
+      EXPECT_NEAR(travel->velocities[i], steadyVelocity, 1e-3f) << name << ", step " << i;
+    EXPECT_EQ(travel->velocities.back(), 0) << name << ": a still finger leaves the axis (0)";
+  }
 }
 
 TEST_F(PlayerTest, ScoreIsTheGreatestHeightAndNeverDrops) {
