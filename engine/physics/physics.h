@@ -19,8 +19,8 @@ class PhysicsWorld;
 /// then hands the contacts gathered during the step and the new trigger entries to the behaviours of
 /// both objects (never from inside a Box2D callback). An idle trigger costs what a static collider
 /// costs.
-/// A body that ends a step with a non-finite or out-of-range place or speed, or that code puts out
-/// of range, goes back to its last sane place, at rest, with one warning per body.
+/// A body that ends a step with a non-finite speed or a non-finite or out-of-range place, or that
+/// code puts out of range, goes back to its last sane place, at rest, with one warning per body.
 /// Add it with `engine.addSystem(std::make_unique<Physics2D>())`.
 class Physics2D : public System {
  public:
@@ -29,8 +29,6 @@ class Physics2D : public System {
   static constexpr int kPositionIterations = 3;
   /// Beyond this distance from the origin on either axis (metres) a body's place counts as broken.
   static constexpr float kMaxDistance = 1e6f;
-  /// Beyond this speed (metres or radians per second) a body's motion counts as broken.
-  static constexpr float kMaxSpeed = 1e5f;
 
   /// An empty world; components attached before the service was added join at the first step.
   Physics2D();

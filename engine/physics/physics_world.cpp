@@ -27,10 +27,10 @@ b2Vec2 toBox2D(Vec2 v) { return {v.x, v.y}; }
 bool inReach(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 bool inReach(b2Vec2 v, float limit) { return inReach(v.x, limit) && inReach(v.y, limit); }
 
+// Box2D caps a finite speed at its largest move per step, so only NaN and infinity break one.
 bool sane(const b2Body& body) {
   return inReach(body.GetPosition(), Physics2D::kMaxDistance) && std::isfinite(body.GetAngle()) &&
-         inReach(body.GetLinearVelocity(), Physics2D::kMaxSpeed) &&
-         inReach(body.GetAngularVelocity(), Physics2D::kMaxSpeed);
+         body.GetLinearVelocity().IsValid() && std::isfinite(body.GetAngularVelocity());
 }
 }  // namespace
 
@@ -177,7 +177,7 @@ bool PhysicsWorld::keepSane(Rigidbody2D& rb) {
   if (sane(body)) return true;
   // Left broken, every later step would carry it on (and setVelocity refuses what it reads back).
   // The colliders stand where they stood last step, so their overlaps are as they were.
-  warnOnce(rb, "broke (non-finite or out-of-range place or speed) and was put back at rest");
+  warnOnce(rb, "broke (non-finite speed or place, or out of range) and was put back at rest");
   body.SetTransform(toBox2D(rb.posePosition_), rb.poseAngle_);
   body.SetLinearVelocity({0, 0});
   body.SetAngularVelocity(0);
