@@ -9,13 +9,16 @@ namespace sky {
 
 namespace {
 
+// What a query found; a solid collider looks for triggers only.
 struct FixtureCollector : b2QueryCallback {
-  explicit FixtureCollector(std::vector<b2Fixture*>& out) : found(out) {}
+  FixtureCollector(std::vector<b2Fixture*>& out, bool triggersOnly)
+      : found(out), triggersOnly(triggersOnly) {}
   bool ReportFixture(b2Fixture* fixture) override {
-    found.push_back(fixture);
+    if (!triggersOnly || fixture->IsSensor()) found.push_back(fixture);
     return true;
   }
   std::vector<b2Fixture*>& found;
+  bool triggersOnly;
 };
 
 bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
@@ -137,11 +140,11 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   b2AABB bounds;
   shape->ComputeAABB(&bounds, body->GetTransform(), 0);
   found_.clear();
-  FixtureCollector collector(found_);
+  FixtureCollector collector(found_, !fixture->IsSensor());
   world_->QueryAABB(&collector, bounds);
   for (const b2Fixture* f : found_) {
     const b2Body* otherBody = f->GetBody();
-    if (otherBody == body || (!fixture->IsSensor() && !f->IsSensor())) continue;
+    if (otherBody == body) continue;
     Collider2D* other = colliderOf(f);
     if (!other) continue;
     if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())) continue;
