@@ -3,6 +3,9 @@
 // code every step that count their entries. The raw side does what the game needs of Box2D and no
 // more: one-way contacts in its listener, its own overlap test for the moved areas (Box2D makes no
 // contacts between static bodies). Prints "ratio engine/raw: X".
+// Then what idle triggers cost: a step with 0 to 3000 of them against the same number of static
+// colliders, one body bouncing beside them ("ratio idle triggers/static colliders at N: X"), the
+// heap allocations of a warm step, and what forgetting one collider's pairs costs.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -11,14 +14,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/physics/heap_count.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/trigger_pairs.h"
 
 namespace {
 
@@ -234,6 +242,81 @@ struct RawWorld {
   float height() const { return player->GetPosition().y; }
 };
 
+// ---- idle triggers against static colliders ----
+
+const std::vector<int> kIdleCounts{0, 200, 1000, 3000};
+
+// A body bouncing on a platform, and `count` boxes in a grid beside it that nothing touches:
+// triggers (coins waiting) or plain static colliders.
+struct IdleWorld {
+  sky::Engine engine;
+  sky::GameObject* player = nullptr;
+  long entries = 0;
+
+  IdleWorld(int count, bool triggers) {
+    engine.log().setEcho(false);
+    engine.addSystem(std::make_unique<sky::Physics2D>());
+    sky::GameObject& platform = engine.world().create("Platform");
+    platform.add<sky::BoxCollider2D>(sky::Vec2{1, 0.2f});
+    platform.add<Spring>();
+    player = &engine.world().create("Player");
+    player->transform().setPosition({0, 2, 0});
+    player->add<sky::BoxCollider2D>(sky::Vec2{0.5f, 0.5f});
+    player->add<sky::Rigidbody2D>();
+    for (int i = 0; i < count; ++i) {
+      sky::GameObject& o = engine.world().create(triggers ? "Coin" : "Block");
+      o.transform().setPosition({3 + 0.6f * float(i % 40), 0.6f * float(i / 40), 0});
+      o.add<sky::BoxCollider2D>(sky::Vec2{0.4f, 0.4f}).setTrigger(triggers);
+      o.add<Counter>(entries);  // both kinds carry a behaviour: only the physics differs
+    }
+    for (int i = 0; i < 10; ++i) step();  // past the first test of everything that came in
+  }
+  void step() { engine.frame(kStep); }
+};
+
+std::string idleName(bool triggers, int count) {
+  return (triggers ? "idle_triggers/" : "static_colliders/") + std::to_string(count);
+}
+
+void registerIdle() {
+  for (const int count : kIdleCounts)
+    for (const bool triggers : {true, false})
+      benchmark::RegisterBenchmark(idleName(triggers, count).c_str(), [count, triggers](benchmark::State& s) {
+        IdleWorld w(count, triggers);
+        for (auto _ : s) w.step();
+      })->Unit(benchmark::kMicrosecond);
+}
+
+template <class World>
+double allocationsPerStep(World& w, int steps) {
+  for (int i = 0; i < 100; ++i) w.step();  // warm: every scratch list at its size
+  const long before = sky::heapAllocations();
+  for (int i = 0; i < steps; ++i) w.step();
+  return double(sky::heapAllocations() - before) / steps;
+}
+
+// One collider among many pairs goes (switched off), then comes back into its one pair.
+void forgetOne(benchmark::State& s) {
+  const int colliders = int(s.range(0));
+  sky::TriggerPairs pairs;
+  std::vector<uint32_t> slots;
+  for (int i = 0; i < colliders; ++i) slots.push_back(pairs.open());
+  for (int i = 0; i + 1 < colliders; i += 2) {  // each collider in one pair
+    pairs.begin(slots[size_t(i)]);
+    pairs.overlaps(slots[size_t(i)], slots[size_t(i + 1)]);
+    pairs.end(slots[size_t(i)]);
+  }
+  size_t i = 0;
+  for (auto _ : s) {
+    const uint32_t a = slots[i], b = slots[i + 1];
+    pairs.forget(a);
+    pairs.begin(a);
+    benchmark::DoNotOptimize(pairs.overlaps(a, b));
+    pairs.end(a);
+    i = (i + 2) % (slots.size() - 1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +339,12 @@ int main(int argc, char** argv) {
     std::printf("same world engine/raw: height gap %.6f m, entries %ld / %ld\n", highestGap,
                 viaEngine.entries, raw.entries);
   }
+  {
+    EngineWorld run;
+    IdleWorld idle(3000, true);
+    std::printf("heap allocations per warm step: run-like world %.2f, 3000 idle triggers %.2f\n",
+                allocationsPerStep(run, 1000), allocationsPerStep(idle, 1000));
+  }
   benchmark::RegisterBenchmark("engine_step", [](benchmark::State& s) {
     EngineWorld w;
     for (auto _ : s) w.step();
@@ -264,7 +353,18 @@ int main(int argc, char** argv) {
     RawWorld w;
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
-  sky::runAndPrintRatio(sky::MedianCollector::Clock::Cpu, "engine_step", "raw_box2d_step");
+  registerIdle();
+  benchmark::RegisterBenchmark("forget_one_collider", forgetOne)->Arg(1000)->Arg(100000);
+  sky::MedianCollector reporter(sky::MedianCollector::Clock::Cpu);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
+    const double x = reporter.time[a], y = reporter.time[b];
+    if (x > 0 && y > 0) std::printf("ratio %s: %.3f\n", label, x / y);
+  };
+  for (const int count : kIdleCounts)
+    ratio(("idle triggers/static colliders at " + std::to_string(count)).c_str(), idleName(true, count),
+          idleName(false, count));
+  ratio("engine/raw", "engine_step", "raw_box2d_step");
   benchmark::Shutdown();
   return 0;
 }

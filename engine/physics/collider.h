@@ -80,7 +80,8 @@ class Collider2D : public Component {
 
   // Kept by the physics service.
   PhysicsWorld* physics_ = nullptr;
-  uint32_t id_ = 0;
+  uint32_t id_ = 0;    // order of trigger entries within a step
+  uint32_t slot_ = 0;  // its pairs in TriggerPairs
   size_t index_ = 0;
   b2Fixture* fixture_ = nullptr;
   b2Body* ownBody_ = nullptr;
@@ -89,8 +90,8 @@ class Collider2D : public Component {
   bool builtTrigger_ = false;
   Vec2 ownPosition_;
   float ownAngle_ = 0;
-  size_t triggerIndex_ = 0;
   bool dirty_ = false;
+  bool moved_ = false;  // listed for the next overlap test
 };
 
 }  // namespace sky

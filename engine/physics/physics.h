@@ -14,15 +14,21 @@ class PhysicsWorld;
 
 /// The 2D physics service: one Box2D world per scene (gravity (0, -9.81), 8 velocity and 3 position
 /// iterations, no sleeping). Each physics step it moves bodies whose objects were moved by code,
-/// steps Box2D, writes the bodies' positions back to their objects, tests every trigger against what
-/// it overlaps now, then hands the contacts gathered during the step and the new trigger entries to
-/// the behaviours of both objects (never from inside a Box2D callback).
+/// steps Box2D, writes the bodies' positions back to their objects, tests the colliders that moved,
+/// changed or came in against the triggers they overlap now (and moved triggers against everything),
+/// then hands the contacts gathered during the step and the new trigger entries to the behaviours of
+/// both objects (never from inside a Box2D callback). An idle trigger costs what a static collider
+/// costs.
+/// A body that ends a step with a non-finite speed or a non-finite or out-of-range place, or that
+/// code puts out of range, goes back to its last sane place, at rest, with one warning per body.
 /// Add it with `engine.addSystem(std::make_unique<Physics2D>())`.
 class Physics2D : public System {
  public:
   static constexpr float kGravity = -9.81f;
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
+  /// Beyond this distance from the origin on either axis (metres) a body's place counts as broken.
+  static constexpr float kMaxDistance = 1e6f;
 
   /// An empty world; components attached before the service was added join at the first step.
   Physics2D();

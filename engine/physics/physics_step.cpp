@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -9,13 +10,16 @@ namespace sky {
 
 namespace {
 
+// What a query found; a solid collider looks for triggers only.
 struct FixtureCollector : b2QueryCallback {
-  explicit FixtureCollector(std::vector<b2Fixture*>& out) : found(out) {}
+  FixtureCollector(std::vector<b2Fixture*>& out, bool triggersOnly)
+      : found(out), triggersOnly(triggersOnly) {}
   bool ReportFixture(b2Fixture* fixture) override {
-    found.push_back(fixture);
+    if (!triggersOnly || fixture->IsSensor()) found.push_back(fixture);
     return true;
   }
   std::vector<b2Fixture*>& found;
+  bool triggersOnly;
 };
 
 bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
@@ -93,7 +97,7 @@ void PhysicsWorld::syncMoved() {
 void PhysicsWorld::writeBack() {
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
-    if (!moves(body)) continue;
+    if (!moves(body) || !keepSane(*rb)) continue;
     const Vec2 position{body->GetPosition().x, body->GetPosition().y};
     const float angle = body->GetAngle();
     rb->previous_ = rb->current_;
@@ -105,6 +109,7 @@ void PhysicsWorld::writeBack() {
     if (turned) t.setRotation(Quat::fromEuler({0, 0, (angle - rb->poseAngle_) * kRadToDeg}) * t.rotation());
     rb->posePosition_ = position;
     rb->poseAngle_ = angle;
+    for (Collider2D* c : rb->colliders_) markMoved(*c);
   }
   // Our own writes are no moves by code: take the new stamps once every body is written back
   // (a body's write moves the objects of the bodies below it).
@@ -117,34 +122,50 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::overlapTriggers() {
-  // Every trigger against whatever it overlaps now, after the step. Box2D makes no contacts
-  // between two bodies that are not dynamic, so its sensor contacts cannot serve.
-  ++sweep_;
-  FixtureCollector collector(found_);
-  for (Collider2D* c : triggers_) {
-    const b2Body* body = c->fixture_->GetBody();
-    if (!body->IsEnabled()) continue;
-    const b2Shape* shape = c->fixture_->GetShape();
-    b2AABB bounds;
-    shape->ComputeAABB(&bounds, body->GetTransform(), 0);
-    found_.clear();
-    world_->QueryAABB(&collector, bounds);
-    for (b2Fixture* f : found_) {
-      const b2Body* otherBody = f->GetBody();
-      if (otherBody == body) continue;
-      Collider2D* other = colliderOf(f);
-      if (!other) continue;
-      if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform()))
-        continue;
-      if (!pairs_.seen(c->id_, other->id_, sweep_)) continue;
-      PhysicsEvent event;
-      event.trigger = true;
-      event.a = c;
-      event.b = other;
-      events_.push_back(event);
-    }
+  // Only colliders that moved, changed or came in since the last test look, through the broad
+  // phase; a pair where neither side moved overlaps as it did. Box2D makes no contacts between two
+  // bodies that are not dynamic, so its sensor contacts cannot serve.
+  for (Collider2D* c : movedColliders_) {
+    c->moved_ = false;
+    if (!c->fixture_) continue;
+    pairs_.begin(c->slot_);
+    if (c->fixture_->GetBody()->IsEnabled()) listOverlaps(*c);
+    pairs_.end(c->slot_);
   }
-  pairs_.endSweep(sweep_);
+  movedColliders_.clear();
+  // Whichever side found it, an entry comes out in the same place.
+  std::sort(entered_.begin(), entered_.end(), [](const Entry& x, const Entry& y) {
+    return x.a->id_ != y.a->id_ ? x.a->id_ < y.a->id_ : x.b->id_ < y.b->id_;
+  });
+  for (const Entry& e : entered_) {
+    PhysicsEvent event;
+    event.trigger = true;
+    event.a = e.a;
+    event.b = e.b;
+    events_.push_back(event);
+  }
+  entered_.clear();
+}
+
+void PhysicsWorld::listOverlaps(Collider2D& c) {
+  const b2Fixture* fixture = c.fixture_;
+  const b2Body* body = fixture->GetBody();
+  const b2Shape* shape = fixture->GetShape();
+  b2AABB bounds;
+  shape->ComputeAABB(&bounds, body->GetTransform(), 0);
+  found_.clear();
+  FixtureCollector collector(found_, !fixture->IsSensor());
+  world_->QueryAABB(&collector, bounds);
+  for (const b2Fixture* f : found_) {
+    const b2Body* otherBody = f->GetBody();
+    if (otherBody == body) continue;
+    Collider2D* other = colliderOf(f);
+    if (!other) continue;
+    if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())) continue;
+    if (!pairs_.overlaps(c.slot_, other->slot_)) continue;
+    const bool first = fixture->IsSensor() && (!f->IsSensor() || c.id_ < other->id_);
+    entered_.push_back(first ? Entry{&c, other} : Entry{other, &c});
+  }
 }
 
 void PhysicsWorld::dispatch() {

@@ -1,6 +1,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -21,6 +23,15 @@ b2BodyType toBox2D(BodyType type) {
 }
 
 b2Vec2 toBox2D(Vec2 v) { return {v.x, v.y}; }
+
+bool inReach(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool inReach(b2Vec2 v, float limit) { return inReach(v.x, limit) && inReach(v.y, limit); }
+
+// Box2D caps a finite speed at its largest move per step, so only NaN and infinity break one.
+bool sane(const b2Body& body) {
+  return inReach(body.GetPosition(), Physics2D::kMaxDistance) && std::isfinite(body.GetAngle()) &&
+         body.GetLinearVelocity().IsValid() && std::isfinite(body.GetAngularVelocity());
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() { createWorld(); }
@@ -62,8 +73,7 @@ void PhysicsWorld::remove(Rigidbody2D& rb) {
   for (Collider2D* c : rb.colliders_) {
     // The fixture goes down with the body; the collider finds a new home before the next step.
     if (c->fixture_) {
-      pairs_.forget(c->id_);
-      if (c->builtTrigger_) unlistTrigger(*c);
+      pairs_.forget(c->slot_);
       if (locked()) c->fixture_->GetUserData().pointer = 0;
       c->fixture_ = nullptr;
     }
@@ -99,7 +109,11 @@ void PhysicsWorld::refresh(Rigidbody2D& rb) {
   if (body.IsFixedRotation() != rb.fixedRotation_) body.SetFixedRotation(rb.fixedRotation_);
   body.SetBullet(rb.bullet_);
   const bool on = rb.isActiveAndEnabled();
-  if (body.IsEnabled() != on) body.SetEnabled(on);
+  if (body.IsEnabled() != on) {
+    body.SetEnabled(on);
+    // Out of the world its colliders overlap nothing; back in, they look afresh.
+    for (Collider2D* c : rb.colliders_) on ? markMoved(*c) : pairs_.forget(c->slot_);
+  }
   applyMass(rb);
 }
 
@@ -143,10 +157,38 @@ void PhysicsWorld::moveBody(Rigidbody2D& rb, Stamp stamp) {
   rb.lineage_ = stamp.lineage;
   const Pose pose = poseOf(rb.gameObject());
   if (pose.position == rb.posePosition_ && pose.angle == rb.poseAngle_) return;
+  if (!inReach(toBox2D(pose.position), Physics2D::kMaxDistance)) {
+    // Box2D loses all precision out there: the object goes back to where its body is.
+    warnOnce(rb, "was moved out of range");
+    Transform& t = rb.gameObject().transform();
+    t.setPosition({rb.posePosition_.x, rb.posePosition_.y, t.position().z});
+    rb.stamp_ = stampOf(rb.gameObject()).moves;
+    return;
+  }
   rb.body_->SetTransform(toBox2D(pose.position), pose.angle);
   rb.posePosition_ = pose.position;
   rb.poseAngle_ = pose.angle;
   rb.previous_ = rb.current_ = pose.position;  // a teleport is not drawn as motion
+  for (Collider2D* c : rb.colliders_) markMoved(*c);
+}
+
+bool PhysicsWorld::keepSane(Rigidbody2D& rb) {
+  b2Body& body = *rb.body_;
+  if (sane(body)) return true;
+  // Left broken, every later step would carry it on (and setVelocity refuses what it reads back).
+  // The colliders stand where they stood last step, so their overlaps are as they were.
+  warnOnce(rb, "broke (non-finite speed or place, or out of range) and was put back at rest");
+  body.SetTransform(toBox2D(rb.posePosition_), rb.poseAngle_);
+  body.SetLinearVelocity({0, 0});
+  body.SetAngularVelocity(0);
+  rb.previous_ = rb.current_ = rb.posePosition_;
+  return false;
+}
+
+void PhysicsWorld::warnOnce(Rigidbody2D& rb, const char* what) {
+  if (rb.warned_) return;
+  rb.warned_ = true;
+  rb.engine().log().warning("physics: the body of '" + rb.gameObject().path() + "' " + what);
 }
 
 void PhysicsWorld::destroyBody(b2Body* body) {
@@ -161,6 +203,7 @@ void PhysicsWorld::destroyBody(b2Body* body) {
 void PhysicsWorld::add(Collider2D& collider) {
   collider.physics_ = this;
   collider.id_ = nextId_++;
+  collider.slot_ = pairs_.open();
   collider.index_ = colliders_.size();
   colliders_.push_back({&collider, &collider.gameObject(), {}});
   refresh(collider);
@@ -170,6 +213,9 @@ void PhysicsWorld::remove(Collider2D& collider) {
   attachTo(collider, nullptr);
   destroyFixture(collider);
   destroyOwnBody(collider);
+  pairs_.close(collider.slot_);
+  if (collider.moved_) std::erase(movedColliders_, &collider);
+  collider.moved_ = false;
   colliders_[collider.index_] = colliders_.back();
   colliders_[collider.index_].collider->index_ = collider.index_;
   colliders_.pop_back();
@@ -247,6 +293,7 @@ void PhysicsWorld::syncOwnBody(Collider2D& c) {
   c.ownBody_->SetTransform(toBox2D(pose.position), pose.angle);
   c.ownPosition_ = pose.position;
   c.ownAngle_ = pose.angle;
+  markMoved(c);
 }
 
 void PhysicsWorld::createFixture(Collider2D& c, b2Body& body, const BodyBox& box) {
@@ -261,10 +308,7 @@ void PhysicsWorld::createFixture(Collider2D& c, b2Body& body, const BodyBox& box
   c.fixture_ = body.CreateFixture(&def);
   c.box_ = box;
   c.builtTrigger_ = c.trigger_;
-  if (c.trigger_) {
-    c.triggerIndex_ = triggers_.size();
-    triggers_.push_back(&c);
-  }
+  markMoved(c);
   if (c.attached_) applyMass(*c.attached_);
 }
 
@@ -277,14 +321,14 @@ void PhysicsWorld::reshape(Collider2D& c, const BodyBox& box) {
   body->ResetMassData();
   if (c.attached_) applyMass(*c.attached_);
   body->SetTransform(body->GetPosition(), body->GetAngle());  // the broad phase takes the new bounds
+  markMoved(c);
 }
 
 void PhysicsWorld::destroyFixture(Collider2D& c) {
   if (!c.fixture_) return;
-  pairs_.forget(c.id_);
+  pairs_.forget(c.slot_);
   b2Fixture* fixture = c.fixture_;
   c.fixture_ = nullptr;
-  if (c.builtTrigger_) unlistTrigger(c);
   if (locked()) {
     fixture->GetUserData().pointer = 0;
     doomedFixtures_.push_back(fixture);
@@ -292,12 +336,6 @@ void PhysicsWorld::destroyFixture(Collider2D& c) {
   }
   fixture->GetBody()->DestroyFixture(fixture);
   if (c.attached_) applyMass(*c.attached_);
-}
-
-void PhysicsWorld::unlistTrigger(Collider2D& c) {
-  triggers_[c.triggerIndex_] = triggers_.back();
-  triggers_[c.triggerIndex_]->triggerIndex_ = c.triggerIndex_;
-  triggers_.pop_back();
 }
 
 void PhysicsWorld::destroyOwnBody(Collider2D& c) {
@@ -321,6 +359,12 @@ void PhysicsWorld::markDirty(Collider2D& c) {
   dirtyColliders_.push_back(&c);
 }
 
+void PhysicsWorld::markMoved(Collider2D& c) {
+  if (!c.fixture_ || c.moved_) return;
+  c.moved_ = true;
+  movedColliders_.push_back(&c);
+}
+
 void PhysicsWorld::applyQueued() {
   for (b2Fixture* f : doomedFixtures_)
     if (std::find(doomedBodies_.begin(), doomedBodies_.end(), f->GetBody()) == doomedBodies_.end())
@@ -330,14 +374,14 @@ void PhysicsWorld::applyQueued() {
   doomedBodies_.clear();
   // A body made here re-homes colliders, which may queue nothing more but may clear their flags.
   while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
-    std::vector<Rigidbody2D*> bodies;
-    bodies.swap(dirtyBodies_);
-    for (Rigidbody2D* rb : bodies)
+    refreshingBodies_.swap(dirtyBodies_);
+    for (Rigidbody2D* rb : refreshingBodies_)
       if (rb->dirty_) refresh(*rb);
-    std::vector<Collider2D*> colliders;
-    colliders.swap(dirtyColliders_);
-    for (Collider2D* c : colliders)
+    refreshingBodies_.clear();
+    refreshingColliders_.swap(dirtyColliders_);
+    for (Collider2D* c : refreshingColliders_)
       if (c->dirty_) refresh(*c);
+    refreshingColliders_.clear();
   }
 }
 
@@ -368,8 +412,9 @@ void PhysicsWorld::reset() {
     c->ownBody_ = nullptr;
     c->attached_ = nullptr;
     c->dirty_ = false;
+    c->moved_ = false;
   }
-  triggers_.clear();
+  movedColliders_.clear();
   dirtyBodies_.clear();
   dirtyColliders_.clear();
   doomedFixtures_.clear();

@@ -53,6 +53,8 @@ class PhysicsWorld {
   void createBody(Rigidbody2D& rb);
   void applyMass(Rigidbody2D& rb);
   void moveBody(Rigidbody2D& rb, Stamp stamp);
+  bool keepSane(Rigidbody2D& rb);
+  void warnOnce(Rigidbody2D& rb, const char* what);
   void follow(Collider2D& collider, Stamp stamp);
   Rigidbody2D* nearestBody(const GameObject& object) const;
   void rehomeColliders(GameObject& object);
@@ -60,16 +62,17 @@ class PhysicsWorld {
   void createFixture(Collider2D& collider, b2Body& body, const BodyBox& box);
   void reshape(Collider2D& collider, const BodyBox& box);
   void destroyFixture(Collider2D& collider);
-  void unlistTrigger(Collider2D& collider);
   void destroyOwnBody(Collider2D& collider);
   void destroyBody(b2Body* body);
   void syncOwnBody(Collider2D& collider);
   void markDirty(Rigidbody2D& rb);
   void markDirty(Collider2D& collider);
+  void markMoved(Collider2D& collider);
   void applyQueued();
   void syncMoved();
   void writeBack();
   void overlapTriggers();
+  void listOverlaps(Collider2D& collider);
 
   std::unique_ptr<b2World> world_;
   EventQueue events_;
@@ -84,14 +87,21 @@ class PhysicsWorld {
     Stamp stamp;  // as last synced
   };
   std::vector<Watched> colliders_;
-  std::vector<Collider2D*> triggers_;  // colliders with a trigger fixture
+  std::vector<Collider2D*> movedColliders_;  // to test for overlaps after the next step
   std::vector<Rigidbody2D*> dirtyBodies_;
   std::vector<Collider2D*> dirtyColliders_;
   std::vector<b2Fixture*> doomedFixtures_;
   std::vector<b2Body*> doomedBodies_;
-  std::vector<b2Fixture*> found_;  // scratch for the overlap test
+  // Scratch kept from step to step, so that a warm world allocates nothing.
+  std::vector<Rigidbody2D*> refreshingBodies_;
+  std::vector<Collider2D*> refreshingColliders_;
+  std::vector<b2Fixture*> found_;
+  struct Entry {
+    Collider2D* a;  // the trigger (the first by id when both are)
+    Collider2D* b;
+  };
+  std::vector<Entry> entered_;
   uint32_t nextId_ = 1;
-  uint32_t sweep_ = 0;
 };
 
 }  // namespace sky

@@ -94,6 +94,7 @@ class Rigidbody2D : public Component {
   uint64_t stamp_ = 0;  // see Stamp in pose.h: how the object stood when last synced
   uint64_t lineage_ = 0;
   bool dirty_ = false;
+  bool warned_ = false;  // a broken state is logged once per body
   std::vector<Collider2D*> colliders_;
 };
 

@@ -232,6 +232,45 @@ TEST_F(PhysicsBodies, BadValuesAreIgnored) {
   EXPECT_TRUE(std::isfinite(at(o).y));
 }
 
+int warnings(Engine& engine) {
+  int n = 0;
+  for (const LogLine& line : engine.log().pending()) n += line.level == LogLevel::Warning;
+  return n;
+}
+
+TEST_F(PhysicsBodies, ABodyBox2DBrokeComesBackAtRestWhereItWasAndWorksAgain) {
+  // A gravity scale so large that the first step makes the speed infinite and the place NaN.
+  GameObject& o = box("Box", {1, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
+  // The game steers like this every step: a broken velocity read back would be refused for ever.
+  o.add<StepHook>([&] { body(o).setVelocity({0.5f, body(o).velocity().y}); });
+  steps(3);
+  const Vec2 before = at(o);
+  body(o).setGravityScale(1e38f);
+  steps(5);
+
+  EXPECT_EQ(at(o), before);
+  EXPECT_EQ(body(o).velocity().y, 0);
+  EXPECT_EQ(warnings(engine), 1);  // once, however many steps it broke
+
+  body(o).setGravityScale(1);
+  steps(20);
+  EXPECT_NEAR(body(o).velocity().x, 0.5f, 1e-5f);
+  EXPECT_NEAR(body(o).velocity().y, -kG * 0.4f, 1e-3f);
+  EXPECT_LT(at(o).y, before.y);
+}
+
+TEST_F(PhysicsBodies, MovedOutOfRangeByCodeStaysWhereItWas) {
+  GameObject& o = box("Box", {1, 5}, {0.5f, 0.5f}, BodyType::Kinematic);
+  steps(1);
+  o.transform().setPosition({1, 5e7f, 2});
+  steps(1);
+  EXPECT_EQ(o.transform().position(), (Vec3{1, 5, 2}));
+  EXPECT_EQ(warnings(engine), 1);
+  o.transform().setPosition({3, 4, 2});  // a sane move still works
+  steps(1);
+  EXPECT_EQ(at(o), (Vec2{3, 4}));
+}
+
 TEST_F(PhysicsBodies, DebugDrawOutlinesEnabledColliders) {
   box("Platform", {0, 0}, {4, 0.5f});
   GameObject& off = box("Off", {0, 3}, {1, 1});

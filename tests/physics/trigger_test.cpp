@@ -126,6 +126,18 @@ TEST_F(PhysicsMovedArea, MovingTheParentCarriesAChildArea) {
   EXPECT_EQ(onPlatform.entries, Names{"Area"});
 }
 
+TEST_F(PhysicsMovedArea, GrowingOverAPlatformShrinkingAndGrowingAgainIsASecondEntry) {
+  GameObject& area = trigger("Area", {0, 2}, {1, 1});
+  GameObject& platform = box("Platform", {0, 0}, {2, 0.5f});
+  Recorder& onPlatform = recorder(platform);
+  steps(2);
+  for (float height : {5.0f, 1.0f, 5.0f}) {
+    collider(area).setSize({1, height});
+    steps(2);
+  }
+  EXPECT_EQ(onPlatform.entries, (Names{"Area", "Area"}));
+}
+
 TEST_F(PhysicsMovedArea, ABodyChangingTypeInsideIsNoNewEntry) {
   // The overlap first comes from the engine's own test, then from Box2D's sensor contact.
   GameObject& area = trigger("Area", {0, 0}, {1, 1}, BodyType::Kinematic);
@@ -216,6 +228,125 @@ TEST_F(PhysicsDisabled, TouchesAndTriggersNothing) {
   EXPECT_TRUE(onPlatform.contacts.empty());
   EXPECT_TRUE(onGhost.entries.empty());
   EXPECT_TRUE(onGhost.contacts.empty());
+}
+
+// ---- idle triggers: found by whatever moves into them ----
+
+std::string carrierName(Carrier carrier) {
+  const char* names[] = {"Collider", "Static", "Kinematic", "Dynamic"};
+  return names[int(carrier)];
+}
+
+class PhysicsIdleCoins : public PhysicsTest,
+                         public ::testing::WithParamInterface<std::tuple<Carrier, Carrier>> {
+ protected:
+  static constexpr float kSpeed = 3;
+  // Across the row and back, by velocity when the mover has one, else moved by code.
+  void walk(GameObject& mover) {
+    const bool byVelocity = hasVelocity(std::get<0>(GetParam()));
+    float direction = 1;
+    auto turn = [&] {
+      if (direction > 0 && at(mover).x > 3) direction = -1;
+      if (byVelocity) body(mover).setVelocity({direction * kSpeed, 0});
+    };
+    mover.add<StepHook>([&] {
+      turn();
+      if (!byVelocity) mover.transform().setPosition({at(mover).x + direction * kSpeed * 0.02f, 0, 0});
+    });
+    stepUntil([&] { return direction < 0 && at(mover).x < -3; });
+  }
+};
+
+TEST_P(PhysicsIdleCoins, EachIsEnteredOnTheWayThereAndAgainOnTheWayBack) {
+  const auto [moverCarrier, coinCarrier] = GetParam();
+  std::vector<Recorder*> coins;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& coin =
+        trigger("Coin" + std::to_string(i), {float(i - 2), 0}, {0.4f, 0.4f}, bodyTypeOf(coinCarrier));
+    if (Rigidbody2D* rb = coin.get<Rigidbody2D>()) rb->setGravityScale(0);
+    coins.push_back(&recorder(coin));
+  }
+  GameObject& mover = box("Mover", {-3.5f, 0}, {0.3f, 0.3f}, bodyTypeOf(moverCarrier));
+  if (Rigidbody2D* rb = mover.get<Rigidbody2D>()) rb->setGravityScale(0);
+  Recorder& onMover = recorder(mover);
+  steps(10);  // the coins sit idle before anything comes
+  ASSERT_TRUE(onMover.entries.empty());
+
+  walk(mover);
+
+  for (Recorder* coin : coins) EXPECT_EQ(coin->entries, (Names{"Mover", "Mover"}));
+  EXPECT_EQ(onMover.entries, (Names{"Coin0", "Coin1", "Coin2", "Coin3", "Coin4", "Coin4", "Coin3", "Coin2",
+                                    "Coin1", "Coin0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, PhysicsIdleCoins,
+                         ::testing::Combine(::testing::Values(Carrier::Dynamic, Carrier::Kinematic,
+                                                              Carrier::Static, Carrier::Collider),
+                                            ::testing::Values(Carrier::Collider, Carrier::Kinematic)),
+                         [](const auto& info) {
+                           return carrierName(std::get<0>(info.param)) + "Through" +
+                                  carrierName(std::get<1>(info.param)) + "Coins";
+                         });
+
+// One jump, no motion in between: the side that moved finds the idle side.
+class PhysicsTeleport : public PhysicsTest,
+                        public ::testing::WithParamInterface<std::tuple<Carrier, bool>> {};
+
+TEST_P(PhysicsTeleport, LandingOnAnIdleColliderIsOneEntry) {
+  const auto [areaCarrier, areaJumps] = GetParam();
+  GameObject& area = trigger("Area", {0, 20}, {1, 1}, bodyTypeOf(areaCarrier));
+  GameObject& platform = box("Platform", {5, 0}, {2, 0.5f});
+  Recorder& onArea = recorder(area);
+  Recorder& onPlatform = recorder(platform);
+  steps(3);
+  (areaJumps ? area : platform).transform().setPosition(areaJumps ? Vec3{5, 0.3f, 0} : Vec3{0, 20, 0});
+  steps(5);
+  EXPECT_EQ(onArea.entries, Names{"Platform"});
+  EXPECT_EQ(onPlatform.entries, Names{"Area"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, PhysicsTeleport,
+                         ::testing::Combine(::testing::Values(Carrier::Collider, Carrier::Static,
+                                                              Carrier::Kinematic),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return carrierName(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "AreaJumps" : "PlatformJumps");
+                         });
+
+// ---- what goes away leaves its overlaps behind ----
+
+using PhysicsLeaving = PhysicsTest;
+
+TEST_F(PhysicsLeaving, ADestroyedColliderLeavesAndItsSuccessorEntersAfresh) {
+  // The successor may take over the slot the destroyed one held: it must not inherit its pair.
+  GameObject& area = trigger("Area", {0, 0}, {3, 3});
+  Recorder& onArea = recorder(area);
+  ObjectRef first = box("First", {0, 0}, {0.5f, 0.5f});
+  steps(2);
+  ASSERT_EQ(onArea.entries, Names{"First"});
+  engine.destroy(first);
+  steps(2);
+  GameObject& second = box("Second", {0, 0}, {0.5f, 0.5f});
+  Recorder& onSecond = recorder(second);
+  steps(2);
+  EXPECT_EQ(onArea.entries, (Names{"First", "Second"}));
+  EXPECT_EQ(onSecond.entries, Names{"Area"});
+}
+
+TEST_F(PhysicsLeaving, ABodySwitchedOffInsideAnIdleAreaEntersAgainWhenOn) {
+  // Only the Rigidbody2D goes off: its collider keeps its fixture, out of the world with the body.
+  GameObject& area = trigger("Area", {0, 0}, {3, 3});
+  GameObject& visitor = box("Visitor", {0, 0}, {0.5f, 0.5f}, BodyType::Kinematic);
+  Recorder& onArea = recorder(area);
+  steps(2);
+  ASSERT_EQ(onArea.entries, Names{"Visitor"});
+  body(visitor).setEnabled(false);
+  steps(2);
+  EXPECT_EQ(onArea.entries.size(), 1u);
+  body(visitor).setEnabled(true);
+  steps(2);
+  EXPECT_EQ(onArea.entries, (Names{"Visitor", "Visitor"}));
 }
 
 }  // namespace
