@@ -3,13 +3,13 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <new>
-#include <vector>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <vector>
 
 #include "app/setup.h"
 #include "content/level_templates.h"
@@ -81,9 +81,9 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
     player->get<Player>()->noDamage = true;
     app->scripted.setAxis(steer(*app->engine, *player));
     const long before = allocations.load();
-    const size_t live = app->engine->world().count();
+    const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
-    if (frame < 600 || app->engine->world().count() > live) continue;  // warm-up and spawn frames aside
+    if (frame < 600 || app->engine->world().made() != made) continue;  // warm-up and spawn frames aside
     ++quiet;
     if (allocations.load() != before) ++allocating;
   }

@@ -24,6 +24,41 @@ void Sequence::promise_type::unhandled_exception() {
   }
 }
 
+namespace {
+// Freed frames by size class (64-byte steps); larger frames go to the heap. Game thread only.
+constexpr size_t kClassBytes = 64;
+constexpr size_t kClasses = 16;
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* freeFrames[kClasses] = {};
+size_t classOf(size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+}  // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer frames come straight from the heap, so a frame used after its end shows.
+void* Sequence::promise_type::operator new(size_t size) { return ::operator new(size); }
+void Sequence::promise_type::operator delete(void* frame, size_t) noexcept { ::operator delete(frame); }
+#else
+void* Sequence::promise_type::operator new(size_t size) {
+  const size_t c = classOf(size);
+  if (c >= kClasses) return ::operator new(size);
+  if (FreeFrame* f = freeFrames[c]) {
+    freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new((c + 1) * kClassBytes);
+}
+
+void Sequence::promise_type::operator delete(void* frame, size_t size) noexcept {
+  const size_t c = classOf(size);
+  if (c >= kClasses) return ::operator delete(frame);
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = freeFrames[c];
+  freeFrames[c] = f;
+}
+#endif
+
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
   if (this != &o) {
     if (handle_) handle_.destroy();
@@ -129,8 +164,9 @@ void Scheduler::resumeDue() {
 
 void Scheduler::destroyOwnedBy(uint32_t objectIndex) {
   if (objectIndex >= byOwner_.size() || byOwner_[objectIndex].empty()) return;
-  owned_.clear();
-  owned_.swap(byOwner_[objectIndex]);
+  // Copied, not swapped: each owner's list keeps its capacity for the next object in its slot.
+  owned_.assign(byOwner_[objectIndex].begin(), byOwner_[objectIndex].end());
+  byOwner_[objectIndex].clear();
   for (uint32_t slot : owned_) {
     Entry& e = entries_[slot];
     if (e.running) {

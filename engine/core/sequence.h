@@ -38,6 +38,9 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool of their own: starting a sequence allocates nothing once warm.
+    static void* operator new(size_t size);
+    static void operator delete(void* frame, size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -40,6 +40,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
   obj.order_ = nextOrder();
   destroyDue_[index] = kNever;
   ++live_;
+  ++made_;
   names_.add(obj.name_, obj);
   tags_.add(obj.tag_, obj);
   if (parent) {

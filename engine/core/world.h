@@ -30,6 +30,8 @@ class World {
   GameObject& create(std::string name, GameObject* parent = nullptr);
   GameObject* resolve(uint32_t index, uint32_t gen) const;
   size_t count() const { return live_; }
+  /// Objects made since the world began (tools tell spawn frames by it).
+  uint64_t made() const { return made_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
 
   /// First object in scene order by name, or by path when the text holds a '/' (the first root of
@@ -131,6 +133,7 @@ class World {
   std::vector<uint32_t> free_;
   std::vector<GameObject*> roots_;
   size_t live_ = 0;
+  uint64_t made_ = 0;
   uint64_t nextOrder_ = 0;
   uint64_t nextSerial_ = 0;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;

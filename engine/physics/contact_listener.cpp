@@ -67,10 +67,23 @@ void ContactListener::BeginContact(b2Contact* contact) {
   SolidState state;
   OneWayMeeting meeting;
   if (oneWayMeeting(contact, meeting)) state.passing = meeting.verticalSpeed > 0 || meeting.feetBelowTop;
-  solid_[contact] = state;
+  stateOf(contact) = state;
 }
 
-void ContactListener::EndContact(b2Contact* contact) { solid_.erase(contact); }
+void ContactListener::EndContact(b2Contact* contact) {
+  for (size_t i = 0; i < solid_.size(); ++i) {
+    if (solid_[i].first != contact) continue;
+    solid_[i] = solid_.back();
+    solid_.pop_back();
+    return;
+  }
+}
+
+ContactListener::SolidState& ContactListener::stateOf(const b2Contact* contact) {
+  for (auto& [c, state] : solid_)
+    if (c == contact) return state;
+  return solid_.emplace_back(contact, SolidState{}).second;
+}
 
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
   Collider2D* a = colliderOf(contact->GetFixtureA());
@@ -79,7 +92,7 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifo
     contact->SetEnabled(false);
     return;
   }
-  SolidState& state = solid_[contact];
+  SolidState& state = stateOf(contact);
   if (state.passing) {
     OneWayMeeting meeting;
     oneWayMeeting(contact, meeting);

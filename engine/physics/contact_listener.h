@@ -2,7 +2,8 @@
 // Internal to engine/physics: Box2D's callbacks, which only record what happened.
 #include <box2d/box2d.h>
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/events.h"
 
@@ -39,8 +40,12 @@ class ContactListener : public b2ContactListener, public b2ContactFilter {
     bool reported = false;  // the contact event went out
   };
 
+  /// The state of a live contact, made when first asked for.
+  SolidState& stateOf(const b2Contact* contact);
+
   EventQueue& events_;
-  std::unordered_map<const b2Contact*, SolidState> solid_;
+  // Few solid contacts live at once: a flat list keeps their bookkeeping off the heap once warm.
+  std::vector<std::pair<const b2Contact*, SolidState>> solid_;
 };
 
 /// The collider a fixture belongs to, or nullptr while it is being taken down.

@@ -170,10 +170,11 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
 
 void PhysicsWorld::dispatch() {
   if (events_.empty()) return;
-  EventQueue batch;
-  batch.swap(events_);
-  const uint64_t serial = serialOf(batch);
-  for (const PhysicsEvent& e : batch) {
+  // Both buffers keep their capacity from step to step: no allocation once warm.
+  dispatching_.clear();
+  dispatching_.swap(events_);
+  const uint64_t serial = serialOf(dispatching_);
+  for (const PhysicsEvent& e : dispatching_) {
     if (e.trigger) {
       sendTrigger(e.a, e.b, serial);
       sendTrigger(e.b, e.a, serial);
@@ -182,6 +183,7 @@ void PhysicsWorld::dispatch() {
       sendContact(e, true, serial);
     }
   }
+  dispatching_.clear();
 }
 
 void PhysicsWorld::debugDraw(DebugDraw& draw) const {

@@ -76,6 +76,7 @@ class PhysicsWorld {
 
   std::unique_ptr<b2World> world_;
   EventQueue events_;
+  EventQueue dispatching_;  // the batch being handed out; handlers' new events go to events_
   TriggerPairs pairs_;
   ContactListener listener_{events_};
 

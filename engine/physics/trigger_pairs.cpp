@@ -8,7 +8,7 @@ uint32_t TriggerPairs::open() {
     free_.pop_back();
     return slot;
   }
-  links_.emplace_back();
+  links_.emplace_back().reserve(4);  // room for its first pairs, taken when the collider is made
   mark_.push_back(0);
   return uint32_t(links_.size() - 1);
 }
