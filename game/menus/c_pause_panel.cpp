@@ -30,9 +30,11 @@ void C_PausePanel::onFrame() {
       press(pause_button);
   }
   const bool frozen = engine().time().timeScale() == 0;
+  const int clicks = pause_button ? pause_button->clickCount() : 0;
   GameObject* p = panel.get();
-  if (p && seen_ && frozen && !wasFrozen_ && pauseShown()) p->setActive(true);
+  if (p && frozen && clicks != pauseClicks_) p->setActive(true);
   if (p && !frozen && p->activeSelf()) p->setActive(false);
+  pauseClicks_ = clicks;
   wasFrozen_ = frozen;
   seen_ = true;
 }

@@ -33,6 +33,7 @@ class C_PausePanel : public Behaviour {
 
   bool seen_ = false;  // the first frame only records the state
   bool wasFrozen_ = false;
+  int pauseClicks_ = 0;  // the pause button's taps seen so far
 };
 
 }  // namespace sky
