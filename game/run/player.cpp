@@ -1,6 +1,7 @@
 #include "game/run/player.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
@@ -191,6 +192,8 @@ namespace {
 void setActive(const ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);
 }
+// A counter from the store may hold anything: it never wraps around.
+int plusOne(int counter) { return counter == INT_MAX ? counter : counter + 1; }
 }  // namespace
 
 // Repeated every step while dead: each write repeats the same value, computed from the copies of the
@@ -229,12 +232,12 @@ void Player::settleScore() {
   } else if (h >= best) {
     store.setFloat(keys::kPlayerScore, h);
     if (finish) {
-      store.setInt(keys::kReplays, replays + 1);
+      store.setInt(keys::kReplays, plusOne(replays));
       finish->Exeute();
     }
   } else {
     const float shortBy = best - h;
-    if (shortBy > 0 && shortBy < kNearMiss) store.setInt(keys::kReplays, replays + 1);
+    if (shortBy > 0 && shortBy < kNearMiss) store.setInt(keys::kReplays, plusOne(replays));
     if (replays >= 5) store.setInt(keys::kReplays, 0);
     store.setInt(keys::kNormalAd, normal_ad < 7 ? normal_ad + 1 : 0);
     setActive(partycles_dead, true);

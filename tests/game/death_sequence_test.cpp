@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -130,6 +131,8 @@ TEST_F(DeathTest, ScoreCasesAndCounters) {
       {"... and on any other death", 500, 100, 6, 0, false, 500, 0, 1, true},
       {"normal_ad 7 wraps to 0", 500, 100, 0, 7, false, 500, 0, 0, true},
       {"normal_ad 5 becomes 6", 500, 100, 0, 5, false, 500, 0, 6, true},
+      {"counters a damaged store left huge", 500, 450, INT_MAX, INT_MAX, false, 500, 0, 0, true},
+      {"... or negative", 500, 450, -3, -3, false, 500, -2, -2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
