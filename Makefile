@@ -15,7 +15,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
 .PHONY: play test test-asan deps build bench clean format
 
 play: build
-	@$(BUILD)/app/skyhop $(or $(ARGS),--scene 1)
+	@$(BUILD)/app/skyhop $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -367,7 +367,8 @@ void inputCommand(App& app, const Words& w, Json&) {
 }
 
 void adsCommand(App& app, const Words& w, Json&) {
-  arity(w, 2, 3, "ads SETTING VALUE");
+  arity(w, 2, 3,
+        "ads default-ready true|false | ready PLACEMENT true|false | finish failed|skipped|finished");
   const std::string err = configureAds(app, w);
   if (!err.empty()) fail(err);
 }

@@ -9,6 +9,7 @@
 #include "app/services.h"
 #include "app/setup.h"
 #include "app/window.h"
+#include "game/menus/c_pause_panel.h"
 
 namespace {
 
@@ -138,7 +139,10 @@ int main(int argc, char** argv) {
     app->engine->store().close();
     return rc;
   }
-  if (!options.headless)
-    return sky::runWindow(*app->engine, options, {app->sprites.get(), sky::connectRenderer});
+  if (!options.headless) {
+    sky::WindowHooks hooks{app->sprites.get(), sky::connectRenderer};
+    hooks.focusLost = [&] { sky::C_PausePanel::pauseOnFocusLoss(*app->engine); };  // as the pause button
+    return sky::runWindow(*app->engine, options, hooks);
+  }
   return runHeadless(*app);
 }

@@ -8,6 +8,7 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/ads_local.h"
 #include "engine/render/animator.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ui_system.h"
@@ -70,6 +71,7 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   e.addSystem(std::make_unique<Physics2D>());
   e.addSystem(std::make_unique<UiSystem>(e));
   e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
+  e.addSystem(std::make_unique<LocalAds>(e));
   Animator::setClipPlayer(playClipOn);
   if (headless) {
     if (auto render = RenderSystem::offscreen(*app->sprites, e.log(), app->screenWidth, app->screenHeight)) {

@@ -64,6 +64,7 @@ class WindowLoop {
   void handle(const SDL_Event& event);
   void handleWindow(const SDL_WindowEvent& event);
   void setSuspended(bool on);
+  void focusLost();
   void toggleFullscreen();
   void setFullscreen(bool on);
   void syncScreen();
@@ -218,7 +219,7 @@ void WindowLoop::handle(const SDL_Event& e) {
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      engine_.store().saveSoon();
+      focusLost();
       setSuspended(true);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -245,11 +246,11 @@ void WindowLoop::handle(const SDL_Event& e) {
 void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      engine_.store().saveSoon();
+      focusLost();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      engine_.store().saveSoon();
+      focusLost();
       setSuspended(true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -263,6 +264,12 @@ void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
     default:
       break;
   }
+}
+
+// The player looked away: save, and let the game pause its run.
+void WindowLoop::focusLost() {
+  engine_.store().saveSoon();
+  if (hooks_.focusLost) hooks_.focusLost();
 }
 
 void WindowLoop::setSuspended(bool on) {

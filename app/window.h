@@ -17,6 +17,9 @@ struct WindowHooks {
   /// Called once the window's render system is in the engine, before the scene loads: wire the
   /// physics interpolation and anything else that needs the render system here.
   std::function<void(RenderSystem&)> renderReady;
+  /// Called between frames when the window loses focus or the app goes to the background: the game
+  /// pauses a run there, as its pause button would.
+  std::function<void()> focusLost = nullptr;
 };
 
 /// Opens the portrait game window (options.width × options.height, resizable, high-DPI aware,

@@ -3,6 +3,7 @@
 #include "content/art.h"
 #include "content/build.h"
 #include "content/level_templates.h"
+#include "content/run_end.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -193,6 +194,7 @@ void buildRunScene(Engine& e) {
 
   buildBottomZone(e, camera);
   buildSounds(e);
+  buildRunEnd(e, player, camera);
 }
 
 }  // namespace sky

@@ -1,14 +1,16 @@
 #include "content/scenes.h"
 
+#include "content/menu_scene.h"
 #include "content/run_scene.h"
+#include "content/tutorial_scene.h"
 
 namespace sky {
 
 void registerScenes(SceneRegistry& scenes) {
-  // The menu, tutorial and showcase are empty until their content lands.
-  scenes.add(0, "menu", [](Engine&) {});
+  // The showcase is empty until its content lands.
+  scenes.add(0, "menu", buildMenuScene);
   scenes.add(1, "run", buildRunScene);
-  scenes.add(2, "tutorial", [](Engine&) {});
+  scenes.add(2, "tutorial", buildTutorialScene);
   scenes.add(3, "showcase", [](Engine&) {});
 }
 

@@ -1,11 +1,15 @@
 #include "game/run/player.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/render/canvas.h"
+#include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/ads/ads.h"
 #include "game/common/keys.h"
+#include "game/scoring/final_level.h"
 
 namespace sky {
 
@@ -98,7 +102,7 @@ void Player::onPhysicsStep() {
   body->setVelocity({std::clamp(horizontal, -kMaxHorizontal, kMaxHorizontal), vertical});
   const float y = gameObject().transform().position().y;
   if (y >= lastScore) lastScore = y;
-  // A dead player's branch (score, counters, buttons) lands with the death sequence.
+  if (deadth) deathBranch();
 }
 
 void Player::onFrame() { gatherDrag(); }
@@ -180,6 +184,97 @@ float Player::verticalVelocity(float vy) const {
   if (borrocopter_is_active) v = 300 * deltaTime();
   if (rocket_is_active) v = 700 * deltaTime();
   return v;
+}
+
+// ---- the death branch ----
+
+namespace {
+void setActive(const ObjectRef& ref, bool on) {
+  if (GameObject* o = ref.get()) o->setActive(on);
+}
+// A counter from the store may hold anything: it never wraps around.
+int plusOne(int counter) { return counter == INT_MAX ? counter : counter + 1; }
+}  // namespace
+
+// Repeated every step while dead: each write repeats the same value, computed from the copies of the
+// counters taken on start, never from the store.
+void Player::deathBranch() {
+  settleScore();
+  if (Rigidbody2D* body = rb.get()) body->setVelocity({0, 0});
+  startSequence(ShowButtoms(kButtonsAfter));
+  startSequence(Buttoms(kButtonsAfter));
+  startSequence(ShowGhost(kGhostAfter));
+  if (GameObject* panel = final_panel.get()) {
+    panel->setActive(true);
+    if (Image* img = panel->get<Image>(); img && img->color.a < 0.5f) img->color.a += kPanelFade;
+  }
+  if (sound_dead) {
+    const int effects = engine().store().getInt(keys::kEffects, 0);
+    if (AudioSource* a = audio_dead.get(); a && (effects == 2 || effects == 0)) a->play();
+    sound_dead = false;
+  }
+  setActive(Score_1, false);
+  setActive(Score_2, false);
+  if (AudioSource* music = sound.get(); music && music->volume() > kMusicFloor)
+    music->setVolume(music->volume() - kMusicFade);
+}
+
+// A new best score (or the first score) goes to the store and the level-complete screen; any other
+// death counts for the ad pacing.
+void Player::settleScore() {
+  Store& store = engine().store();
+  const float h = lastScore;
+  const float best = store.getFloat(keys::kPlayerScore, 0.0f);
+  FinalLevel* finish = final_lvl.get();
+  if (best == 0.0f) {
+    if (h >= 0) store.setFloat(keys::kPlayerScore, h);
+    if (finish) finish->Exeute();
+  } else if (h >= best) {
+    store.setFloat(keys::kPlayerScore, h);
+    if (finish) {
+      store.setInt(keys::kReplays, plusOne(replays));
+      finish->Exeute();
+    }
+  } else {
+    const float shortBy = best - h;
+    if (shortBy > 0 && shortBy < kNearMiss) store.setInt(keys::kReplays, plusOne(replays));
+    if (replays >= 5) store.setInt(keys::kReplays, 0);
+    store.setInt(keys::kNormalAd, normal_ad < 7 ? normal_ad + 1 : 0);
+    setActive(partycles_dead, true);
+  }
+}
+
+Sequence Player::ShowButtoms(float time) {
+  co_await wait(time);
+  setActive(retry_butttom, true);
+  setActive(menu_buttom, true);
+  setActive(shop_buttom, true);
+  Store& store = engine().store();
+  if (GameObject* offer = annoucement_buttom.get(); offer && store.getInt(keys::kReplays, 0) == 3) {
+    offer->setActive(true);
+    // Read before the offer's own start has run: the value the scene set.
+    if (DeActivate_ad* gate = offer->get<DeActivate_ad>(); gate && !gate->canBeActive)
+      destroy(annoucement_buttom);
+  }
+  if (GameObject* ad = normal_annoucement.get(); ad && store.getInt(keys::kNormalAd, 0) == 6) {
+    if (AD_Normal* interstitial = ad->get<AD_Normal>()) interstitial->ShowInterstitialAd();
+    destroy(normal_annoucement);
+  }
+  if (SpriteRenderer* renderer = gameObject().get<SpriteRenderer>()) renderer->setEnabled(false);
+}
+
+Sequence Player::Buttoms(float time) {
+  co_await wait(time);
+  setActive(character, true);
+  setActive(FinalGround, true);
+  setActive(Button_Pause, false);
+}
+
+// Destroying its own object ends the branch and every sequence of the player.
+Sequence Player::ShowGhost(float time) {
+  co_await wait(time);
+  setActive(ghost, true);
+  destroy(ObjectRef(gameObject()));
 }
 
 }  // namespace sky

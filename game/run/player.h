@@ -11,7 +11,9 @@ class FinalLevel;
 class AD_rewarded_video;
 
 /// The player character: steering, facing, the fall cap, the power-up lifts, the rising and falling
-/// sprites, and the run's score (the greatest height reached).
+/// sprites, and the run's score (the greatest height reached). Once dead, every physics step also
+/// settles the run (best score or the ad counters), fades in the death panel and the music out, and
+/// starts the sequences that show the buttons after 1.5 s and the ghost after 3 s.
 class Player : public Behaviour {
   SKY_COMPONENT(Player)
  public:
@@ -58,6 +60,10 @@ class Player : public Behaviour {
 
   static constexpr float kFallCap = -12;
   static constexpr float kMaxHorizontal = 30;
+  static constexpr float kButtonsAfter = 1.5f, kGhostAfter = 3.0f;   // seconds after the death
+  static constexpr float kPanelFade = 0.01f;                         // alpha a step, up to 0.5
+  static constexpr float kMusicFade = 0.002f, kMusicFloor = 0.012f;  // volume a step
+  static constexpr float kNearMiss = 100;  // below the best by less than this counts for the offer
 
  private:
   // The finger's movement since the last physics step, in pixels of a 1080-wide screen, and the
@@ -77,6 +83,12 @@ class Player : public Behaviour {
   void showSprite(float vy);
   float verticalVelocity(float vy) const;
   bool pickSkin(int index);
+  // The death branch: every physics step while `deadth` is set, until the object is destroyed.
+  void deathBranch();
+  void settleScore();
+  Sequence ShowButtoms(float time);
+  Sequence Buttoms(float time);
+  Sequence ShowGhost(float time);
 
   Drag drag_;
 };

@@ -66,21 +66,25 @@ float steer(Engine& e, GameObject& player) {
 }
 
 TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
-  GameObject* player = find(tags::kPlayerName);
+  // The character's object goes three seconds after a death: hold it by handle.
+  const ObjectRef player(find(tags::kPlayerName));
   auto* spawner = find("Spawner")->get<proceudal_platforms>();
   GameObject* camera = find("Main Camera");
   size_t peakObjects = 0;
   float lowestLead = 1e9f;
+  float height = 0;
   for (int frame = 0; frame < 60 * 600; ++frame) {
     // Hazards spare it so the climb reaches real heights; falling out of the view still ends it.
-    player->get<Player>()->noDamage = true;
-    if (ObjectRef(player) && !player->get<Player>()->deadth) app->scripted.setAxis(steer(engine(), *player));
+    if (Player* p = player ? player->get<Player>() : nullptr) {
+      p->noDamage = true;
+      if (!p->deadth) app->scripted.setAxis(steer(engine(), *player.get()));
+      height = p->lastScore;
+    }
     engine().frame(1.0 / 60);
     peakObjects = std::max(peakObjects, engine().world().count());
     if (frame > 60)
       lowestLead = std::min(lowestLead, spawner->spawnFront().y - camera->transform().position().y);
   }
-  const float height = player->get<Player>()->lastScore;
   std::printf("height reached %.1f, peak live objects %zu, least lead of the front over the camera %.1f\n",
               height, peakObjects, lowestLead);
   EXPECT_LT(peakObjects, 400u);

@@ -1,0 +1,26 @@
+#include "engine/platform/ads.h"
+
+namespace sky {
+
+const char* adResultName(AdResult result) {
+  switch (result) {
+    case AdResult::Failed:
+      return "failed";
+    case AdResult::Skipped:
+      return "skipped";
+    case AdResult::Finished:
+      return "finished";
+  }
+  return "?";
+}
+
+bool adResultFromName(std::string_view name, AdResult& out) {
+  for (AdResult r : {AdResult::Failed, AdResult::Skipped, AdResult::Finished})
+    if (name == adResultName(r)) {
+      out = r;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace sky

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/system.h"
+
+namespace sky {
+
+/// How an ad that was shown ended.
+enum class AdResult { Failed, Skipped, Finished };
+/// "failed", "skipped", "finished".
+const char* adResultName(AdResult result);
+/// From "failed", "skipped" or "finished"; false for anything else.
+bool adResultFromName(std::string_view name, AdResult& out);
+
+/// Hears what the ad service does. Callbacks come on the game thread as game code (a handler
+/// scope): from show(), from the service's own frame work, or from the ad's close button.
+class AdListener {
+ public:
+  virtual ~AdListener() = default;
+  /// A placement can be shown now.
+  virtual void onAdsReady(const std::string& /*placement*/) {}
+  /// Something went wrong (not initialised, unknown placement, an ad already on screen).
+  virtual void onAdsError(const std::string& /*message*/) {}
+  /// An ad covers the screen.
+  virtual void onAdsStart(const std::string& /*placement*/) {}
+  /// The ad is gone, with how it ended.
+  virtual void onAdsFinish(const std::string& /*placement*/, AdResult /*result*/) {}
+};
+
+/// The advertising service: ads in named placements (slots), shown full screen over the game.
+/// Find it with `engine.system<AdService>()`; it may be missing, which reads as never ready.
+class AdService : public System {
+ public:
+  /// Starts the service with the game identifier it was issued and whether to ask for test ads.
+  /// Placements become ready a moment later. Initialising again with the same values does nothing.
+  virtual void initialize(const std::string& gameId, bool testMode) = 0;
+  virtual bool isInitialized() const = 0;
+  /// The service's default placement can be shown now.
+  virtual bool isReady() const = 0;
+  /// That placement can be shown now; false for a placement the service does not know.
+  virtual bool isReady(std::string_view placement) const = 0;
+  /// Covers the screen with an ad of the placement. An ad that cannot be shown reports an error
+  /// and a failed finish; one asked for while another is on screen reports an error only.
+  virtual void show(std::string_view placement) = 0;
+  /// Listeners are called in the order they were added; adding one twice adds it once. A listener
+  /// must be removed before it is destroyed.
+  virtual void addListener(AdListener& listener) = 0;
+  virtual void removeListener(AdListener& listener) = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "app/setup.h"
+#include "engine/platform/ads_local.h"
+#include "engine/render/button.h"
+#include "engine/render/image.h"
+#include "engine/render/text.h"
+#include "game/ads/ads.h"
+#include "game/common/keys.h"
+#include "game/common/tags.h"
+#include "game/menus/c_pause_panel.h"
+#include "game/menus/scene_flow.h"
+#include "game/run/player.h"
+#include "game/scoring/final_level.h"
+#include "game/scoring/score_displays.h"
+#include "tests/common/temp_dir.h"
+
+namespace sky {
+namespace {
+
+// The real scenes, headless, on a fresh data folder.
+struct Scenes : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<App> app;
+
+  void SetUp() override {
+    Options o;
+    o.dataDir = dir.path().string();
+    o.seed = 7;
+    app = makeApp(o, true);
+    ASSERT_TRUE(app);
+    app->engine->log().setEcho(false);
+  }
+  Engine& engine() { return *app->engine; }
+  GameObject* find(const char* path) { return engine().world().find(path, true); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().frame(1.0 / 60);
+  }
+  // Taps a button as a finger would (its binding, its object active).
+  void tap(const char* path) {
+    GameObject* o = find(path);
+    ASSERT_TRUE(o) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    ASSERT_TRUE(o->get<Button>()->click()) << path;
+  }
+};
+
+TEST_F(Scenes, TheRunSceneWiresTheEndOfTheRun) {
+  ASSERT_EQ(app->load(1), "");
+  Player& p = *find(tags::kPlayerName)->get<Player>();
+  const std::pair<const char*, ObjectRef> refs[] = {{"retry_butttom", p.retry_butttom},
+                                                    {"menu_buttom", p.menu_buttom},
+                                                    {"shop_buttom", p.shop_buttom},
+                                                    {"annoucement_buttom", p.annoucement_buttom},
+                                                    {"Score_1", p.Score_1},
+                                                    {"Score_2", p.Score_2},
+                                                    {"normal_annoucement", p.normal_annoucement},
+                                                    {"character", p.character},
+                                                    {"ghost", p.ghost},
+                                                    {"partycles_dead", p.partycles_dead},
+                                                    {"FinalGround", p.FinalGround},
+                                                    {"final_panel", p.final_panel},
+                                                    {"Button_Pause", p.Button_Pause}};
+  for (const auto& [name, ref] : refs) EXPECT_TRUE(ref) << name;
+  EXPECT_TRUE(p.final_lvl && p.audio_dead && p.sound && p.ads_);
+  EXPECT_EQ(p.final_panel->compareTag(tags::kDeathPanel), true);
+  EXPECT_NE(p.final_panel->get<Image>(), nullptr);
+  EXPECT_EQ(p.final_panel->get<Image>()->color.a, 0) << "the death panel starts transparent";
+  EXPECT_EQ(p.sound->gameObject().tag(), tags::kMusicMenu);
+  EXPECT_EQ(p.annoucement_buttom->get<DeActivate_ad>()->canBeActive, true);
+  GameObject* manager = find(tags::kAdManager);
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->get<AD_rewarded_video>()->annoucement_buttom, p.annoucement_buttom);
+  EXPECT_NE(p.normal_annoucement->get<AD_Normal>(), nullptr);
+  GameObject* coins = find(tags::kCoinsTextPath);
+  ASSERT_TRUE(coins);
+  EXPECT_NE(coins->get<Text>(), nullptr);
+  // The driver's own example: the retry button answers ReloadGame itself.
+  EXPECT_TRUE(findHandler(*find("Canvas/DeathPanel/Retry"), "ReloadGame", true));
+  for (const char* hidden : {"Canvas/DeathPanel", "Canvas/PausePanel", "Canvas/LevelComplete/Trophy",
+                             "Canvas/LevelComplete/NextLevel", "Canvas/LevelComplete/Menu"})
+    EXPECT_FALSE(find(hidden)->activeSelf()) << hidden;
+  frames(40);
+  EXPECT_TRUE(engine().system<LocalAds>()->isReady()) << "the run scene starts the ad service";
+  EXPECT_EQ(engine().system<LocalAds>()->gameId(), std::string(find("Ads")->get<S_M_Ads>()->gameId));
+}
+
+TEST_F(Scenes, ANewBestBringsTheLevelCompleteScreen) {
+  engine().store().setFloat(keys::kPlayerScore, 2);
+  ASSERT_EQ(app->load(1), "");
+  frames(10);
+  find(tags::kPlayerName)->transform().setPosition({0, 30, 0});
+  find(tags::kPlayerName)->get<Player>()->deadth = true;
+  frames(4 * 60);
+  EXPECT_GT(engine().store().getFloat(keys::kPlayerScore), 29.0f);
+  EXPECT_TRUE(find("Canvas/LevelComplete/Trophy")->activeSelf());
+  EXPECT_TRUE(find("Canvas/LevelComplete/NextLevel")->activeSelf());
+  EXPECT_EQ(find("Canvas/LevelComplete/NewBest")->get<Text>()->text, "30");
+  EXPECT_GT(find("Canvas/LevelComplete/Title")->get<Text>()->color.a, 1);
+  tap("Canvas/LevelComplete/NextLevel");
+  frames(1);
+  EXPECT_EQ(engine().activeScene(), 1);
+  EXPECT_FALSE(find("Canvas/LevelComplete/Trophy")->activeSelf()) << "a fresh run";
+  EXPECT_GE(find("LevelEnd")->transform().position().y, 29.0f) << "the next level ends at the new best";
+}
+
+TEST_F(Scenes, PauseButtonPanelAndMenu) {
+  engine().store().setInt(keys::kTutorial, 1);
+  ASSERT_EQ(app->load(1), "");
+  frames(5);
+  tap("Canvas/HUD/PauseButton");
+  frames(1);
+  EXPECT_EQ(engine().time().timeScale(), 0);
+  EXPECT_TRUE(find("Canvas/PausePanel")->activeSelf());
+  tap("Canvas/PausePanel/Resume");
+  frames(1);
+  EXPECT_EQ(engine().time().timeScale(), 1);
+  EXPECT_FALSE(find("Canvas/PausePanel")->activeSelf());
+  tap("Canvas/HUD/PauseButton");
+  frames(1);
+  tap("Canvas/PausePanel/Menu");
+  frames(2);
+  EXPECT_EQ(engine().activeScene(), 0);
+  EXPECT_EQ(engine().time().timeScale(), 1) << "the menu runs unpaused";
+  tap("Canvas/Menu/Play");
+  frames(1);
+  EXPECT_EQ(engine().activeScene(), 1);
+}
+
+TEST_F(Scenes, FirstLaunchGoesThroughTheTutorial) {
+  ASSERT_EQ(app->load(0), "");
+  EXPECT_FALSE(find("Canvas/Menu/Play")->activeSelf()) << "the gate hides the menu";
+  frames(2);
+  EXPECT_EQ(engine().activeScene(), 2);
+  EXPECT_EQ(engine().time().timeScale(), 0);
+  EXPECT_TRUE(find("Tutorial/Panel")->activeSelf());
+  const Vec3 before = find(tags::kPlayerName)->transform().position();
+  frames(60);
+  EXPECT_EQ(find(tags::kPlayerName)->transform().position().y, before.y) << "frozen";
+  tap("Tutorial/Panel/GotIt");
+  frames(2);
+  EXPECT_EQ(engine().time().timeScale(), 1);
+  EXPECT_FALSE(find("Tutorial/Panel")->activeSelf()) << "the instructions go once time runs";
+  // Dying in the tutorial, retry plays the tutorial again.
+  find(tags::kPlayerName)->get<Player>()->deadth = true;
+  frames(100);
+  tap("Canvas/DeathPanel/Retry");
+  frames(2);
+  EXPECT_EQ(engine().activeScene(), 2);
+  ASSERT_EQ(app->load(0), "");
+  frames(2);
+  EXPECT_EQ(engine().activeScene(), 0) << "the tutorial was seen";
+  EXPECT_TRUE(find("Canvas/Menu/Play")->activeSelf());
+}
+
+TEST_F(Scenes, FocusLossPausesARunAndNothingElse) {
+  engine().store().setInt(keys::kTutorial, 1);
+  ASSERT_EQ(app->load(0), "");
+  frames(2);
+  C_PausePanel::pauseOnFocusLoss(engine());
+  EXPECT_EQ(engine().time().timeScale(), 1) << "the menu has no run to pause";
+  ASSERT_EQ(app->load(1), "");
+  frames(2);
+  C_PausePanel::pauseOnFocusLoss(engine());
+  frames(1);
+  EXPECT_EQ(engine().time().timeScale(), 0);
+  EXPECT_TRUE(find("Canvas/PausePanel")->activeSelf());
+}
+
+}  // namespace
+}  // namespace sky
