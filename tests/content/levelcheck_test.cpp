@@ -5,6 +5,7 @@
 
 #include "app/setup.h"
 #include "content/level_templates.h"
+#include "content/tuning.h"
 #include "engine/physics/physics.h"
 #include "game/common/tags.h"
 #include "game/run/player.h"
@@ -35,6 +36,7 @@ struct Bounce : ::testing::Test {
     w.find("Spawner", true)->setActive(false);  // before its start: it places nothing
     w.find("StartPlatform", true)->setActive(false);
     player = w.find(tags::kPlayerName, true);
+    player->get<Player>()->movement_speed = 20;  // 4 units/s: the farthest landings stay inside the walls
   }
 
   // Starts on a falling platform at (x0, 0), so that there is one try, and steers for the plain
@@ -64,9 +66,10 @@ struct Bounce : ::testing::Test {
   bool modelLands(float x0, Vec3 to) {
     Level level = readLevel(app->engine->world());
     level.surfaces.clear();
-    const float hw = 0.6f, hh = 0.125f;  // the plain platform's box
-    level.surfaces.push_back({{x0 - hw, x0 + hw, -hh, hh}, 10, true, "start"});
-    level.surfaces.push_back({{to.x - hw, to.x + hw, to.y - hh, to.y + hh}, 10, false, "target"});
+    const float hw = tuning::kPlatformWidth / 2, hh = tuning::kPlatformHeight / 2;
+    const float force = tuning::kPlatformJumpForce;
+    level.surfaces.push_back({{x0 - hw, x0 + hw, -hh, hh}, force, true, "start"});
+    level.surfaces.push_back({{to.x - hw, to.x + hw, to.y - hh, to.y + hh}, force, false, "target"});
     level.startX = x0;
     level.startY = 0.6f;
     level.sort();
@@ -84,20 +87,21 @@ float edge(Fn lands, float lo, float hi) {
   return lo;
 }
 
-// The highest and the farthest landing of a bounce, in the model and in the physics, within a
-// step's sideways travel (0.08) or a few hundredths up.
+// The highest and the farthest landing of a bounce, in the model and in the physics: the model
+// may fall short, by at most a step's sideways travel (0.08) or two hundredths up, never beyond.
 TEST_F(Bounce, ModelReachesAsHighAndAsFarAsThePhysics) {
-  const float rise = edge([&](float y) { return modelLands(0, {0, y, 0}); }, 2, 4);
+  const float rise = edge([&](float y) { return modelLands(0, {0, y, 0}); }, 2, 5);
   const float engineRise = edge(
       [&](float y) {
         SetUp();
         return engineLands(0, {0, y, 0});
       },
-      2, 4);
+      2, 5);
   std::printf("highest landing of a plain bounce: %.3f above the start, %.3f in the physics\n", rise,
               engineRise);
-  EXPECT_NEAR(rise, engineRise, 0.02f);
-  for (const float up : {2.0f, 2.6f, 3.1f}) {
+  EXPECT_LE(rise, engineRise + 0.002f);
+  EXPECT_GE(rise, engineRise - 0.02f);
+  for (const float up : {3.0f, 3.4f, 3.8f}) {
     const float x0 = -2.4f;
     const float far = edge([&](float d) { return modelLands(x0, {x0 + d, up, 0}); }, 0, 5.3f);
     const float engineFar = edge(
@@ -107,7 +111,8 @@ TEST_F(Bounce, ModelReachesAsHighAndAsFarAsThePhysics) {
         },
         0, 5.3f);
     std::printf("farthest landing %.2f up: %.3f across, %.3f in the physics\n", up, far, engineFar);
-    EXPECT_NEAR(far, engineFar, 0.08f) << up << " up";
+    EXPECT_LE(far, engineFar + 0.002f) << up << " up";
+    EXPECT_GE(far, engineFar - 0.08f) << up << " up";
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(RunScene, HoldsWhatTheBehavioursRelyOn) {
 float steer(Engine& e, GameObject& player) {
   const Vec3 p = player.transform().position();
   const float vy = player.get<Rigidbody2D>()->velocity().y;
-  const float g = 9.81f * 1.55f;
+  const float g = -Physics2D::kGravity * tuning::kPlayerGravityScale;
   const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
   GameObject* best = nullptr;
   e.world().forEach([&](GameObject& o) {

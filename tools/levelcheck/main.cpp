@@ -227,6 +227,8 @@ int main(int argc, char** argv) {
   if (worstGap) {
     std::printf("worst gap:\n");
     printGap(*worst, *worstGap);
+  } else {
+    std::printf("worst gap: none\n");
   }
   std::printf("%ld levels checked, %ld unclimbable\n", levels, unclimbable);
   return unclimbable == 0 ? 0 : 1;

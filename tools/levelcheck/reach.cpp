@@ -58,6 +58,15 @@ Span Span::within(float lo, float hi) const {
   return s;
 }
 
+Span Span::overlap(const Span& other) const {
+  Span out;
+  for (const Part& p : parts_) {
+    const Span piece = other.within(p.lo, p.hi);
+    out.parts_.insert(out.parts_.end(), piece.parts_.begin(), piece.parts_.end());
+  }
+  return out;
+}
+
 Span Span::add(const Span& other) {
   Span fresh = other;
   for (const Part& p : parts_) fresh.cut(p.lo, p.hi);
@@ -116,6 +125,7 @@ class Search {
   // The player lands on surface i somewhere in `at`, the camera at `camera`. A lower camera leaves
   // more room to fall, so it sends every known landing on its way again.
   void land(int i, Span at, float camera) {
+    if (at.empty()) return;
     const Span fresh = landed_[i].add(at);
     const bool lower = camera < camera_[i] - kCameraStep;
     if (camera < camera_[i]) camera_[i] = camera;
@@ -179,8 +189,10 @@ class Search {
     const float rest = from.box.top + j_.restGap;
     float camera = camera_[i];  // follows the player up, never down
     const auto& s = level_.surfaces;
+    const float travel = speed_ * j_.step;
     for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
-      at.grow(speed_ * j_.step);
+      const Span before = at;
+      at.grow(travel);
       at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
       const float feetBefore = rest + a.rise[k - 1], feet = rest + a.rise[k];
       camera = std::max(camera, feet - j_.feet);
@@ -195,10 +207,17 @@ class Search {
           if (q == i && from.once) continue;
           const Span reach = reachOf(it->box);
           if (reach.empty()) continue;
+          // The feet meet the top part way through the step: where the body is then is what lands.
+          const float part = std::clamp((feetBefore - it->box.top) / (feetBefore - feet), 0.0f, 1.0f);
+          Span then = before;
+          then.grow(travel * part);
           const float lo = reach.parts().front().lo, hiX = reach.parts().back().hi;
-          Span there = at.within(lo, hiX);
+          Span there = then.within(lo, hiX).overlap(at);
           if (there.empty()) continue;
-          at.cut(lo, hiX);
+          // What goes on falling missed the top at that moment, then steered on.
+          then.cut(lo, hiX);
+          then.grow(travel * (1 - part));
+          at = at.overlap(then);
           cutHazards(there, restY(it->box.top));
           if (!there.empty()) land(q, there, camera);
         }

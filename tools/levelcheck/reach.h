@@ -50,6 +50,7 @@ class Span {
   /// Takes out the open interval (lo, hi).
   void cut(float lo, float hi);
   Span within(float lo, float hi) const;
+  Span overlap(const Span& other) const;
   /// Adds `other`; returns what was new.
   Span add(const Span& other);
 
