@@ -21,8 +21,8 @@ inline constexpr float kViewHalfHeight = 6.22f;
 inline constexpr float kWallX = 3.35f;
 inline constexpr float kWallSegmentHeight = 4.0f;  // two 2-unit tiles of four brick rows each
 // The recycling line, relative to the camera: below it everything goes (the area reaches this far
-// down, far more than any camera jump). The bottom zone, which can lag behind a rocket by more than
-// this, is spared.
+// down, far more than any camera jump). The bottom zone is spared: between its once-a-second jumps
+// a rocket can leave it more than 15 units behind, below the line.
 inline constexpr float kRecycleLineBelowCamera = -22.0f;
 inline constexpr float kRecycleDepth = 10000.0f;
 // Each side's column: 9 × 4 units end to end, its lowest segment always within 4 above the line, so

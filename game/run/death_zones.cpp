@@ -157,6 +157,7 @@ void DeathPlatformZone::recycleWall(GameObject& segment, const Collider2D& colli
     const float bottom = y - (segment.transform().position().y - span->low);
     const float limit = line();
     if (height > 0 && bottom < limit) y += std::ceil((limit - bottom) / height) * height;
+    if (!std::isfinite(y)) y = at.y;
   }
   segment.transform().setPosition({at.x, y, 0});
   m->transform().setPosition({at.x, y + height, at.z});
