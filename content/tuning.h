@@ -3,27 +3,34 @@
 
 namespace sky::tuning {
 
-// A plain jump: 10 up at 1.55 × gravity rises 3.3 units and lands 1.3 s later, so the widest gap
-// the spawner leaves (a saw between two 1.5 steps: 3 units) stays within reach.
+// A bounce followed step by step (0.02 s, as the physics moves it): 11 up at 1.55 × gravity rises
+// 3.87 units (3.93 with the one-way landing tolerance) and is back at its start 1.44 s later; the
+// spring's 16 rises 8.26 (8.32) in 2.12 s. With 10 up (3.19, 3.25) and 4 units/s the level check
+// found 4.7 % (rule set A) and 6.3 % (B) of levels to height 2000 with a gap the keyboard could not
+// cross, the worst needing 12.3 units/s; with 11 up no level of 20 000 of each rule set needs more
+// than 6.4 units/s.
 inline constexpr float kPlayerGravityScale = 1.55f;
-inline constexpr float kPlatformJumpForce = 10.0f;
-inline constexpr float kSpringJumpForce = 16.0f;  // about 7.7 units
-// Keyboard: 20 × 10 × 0.02 s = 4 units/s, across the band in about one jump.
-inline constexpr float kPlayerMovementSpeed = 20.0f;
+inline constexpr float kPlatformJumpForce = 11.0f;
+inline constexpr float kSpringJumpForce = 16.0f;
+// Keyboard: 35 × 10 × 0.02 s = 7 units/s, across the band in half a bounce, with room over the
+// 6.4 the levels need. Drag steering takes the same gain per pixel moved.
+inline constexpr float kPlayerMovementSpeed = 35.0f;
 
 // The view: 7 units wide on a 9:16 screen (orthographic size = half the height).
 inline constexpr float kViewHalfHeight = 6.22f;
 inline constexpr float kWallX = 3.35f;
-inline constexpr float kWallSegmentHeight = 4.0f;
-// Relative to the camera: the recycling area below the view, the next-wall markers above it. The
-// recycling area stays below the bottom zone even when a rocket outruns the zone's once-a-second
-// jumps (14 units/s); the column (9 × 4) spans from one to the other, so no gap ever shows.
-inline constexpr float kRecycleBelowCamera = -22.0f;
-inline constexpr float kNextWallAboveCamera = 14.0f;
+inline constexpr float kWallSegmentHeight = 4.0f;  // two 2-unit tiles of four brick rows each
+// The recycling line, relative to the camera: below it everything goes (the area reaches this far
+// down, far more than any camera jump). The bottom zone is spared: between its once-a-second jumps
+// a rocket can leave it more than 15 units behind, below the line.
+inline constexpr float kRecycleLineBelowCamera = -22.0f;
+inline constexpr float kRecycleDepth = 10000.0f;
+// Each side's column: 9 × 4 units end to end, its lowest segment always within 4 above the line, so
+// its top stands 14 to 18 above the camera.
 inline constexpr int kWallSegmentsPerSide = 9;
 inline constexpr float kWallColumnBottom = -22.0f;
-// The spawner's area trails the spawn front by this much; it meets the wall column only while the
-// front is less than about two screens above the camera.
+// The spawner's area trails the spawn front by this much and meets the column's top segment, so the
+// front stays at least 22 above the camera: a screen above the top of the view.
 inline constexpr float kSpawnerBelowFront = 9.0f;
 
 // Sizes (world units).
