@@ -8,8 +8,9 @@ namespace sky {
 
 UiKit interfaceKit(Engine& engine) {
   if (RenderSystem* render = engine.system<RenderSystem>()) return UiKit(render->sprites());
-  static Log quiet;
-  static SpriteLibrary sizesOnly(defaultAssetDir(), quiet);
+  // One per thread: tools grow scenes on several threads at once, and a library is not shared.
+  static thread_local Log quiet;
+  static thread_local SpriteLibrary sizesOnly(defaultAssetDir(), quiet);
   return UiKit(sizesOnly);
 }
 
