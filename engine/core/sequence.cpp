@@ -24,22 +24,23 @@ void Sequence::promise_type::unhandled_exception() {
   }
 }
 
-namespace {
-// Freed frames by size class (64-byte steps); larger frames go to the heap. Game thread only.
-constexpr size_t kClassBytes = 64;
-constexpr size_t kClasses = 16;
-struct FreeFrame {
-  FreeFrame* next;
-};
-FreeFrame* freeFrames[kClasses] = {};
-size_t classOf(size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
-}  // namespace
-
 #ifdef __SANITIZE_ADDRESS__
 // Under AddressSanitizer frames come straight from the heap, so a frame used after its end shows.
 void* Sequence::promise_type::operator new(size_t size) { return ::operator new(size); }
 void Sequence::promise_type::operator delete(void* frame, size_t) noexcept { ::operator delete(frame); }
 #else
+namespace {
+// Freed frames by size class (64-byte steps); larger frames go to the heap. Per thread: tools run
+// engines on several threads, and a frame is made and freed on its engine's thread.
+constexpr size_t kClassBytes = 64;
+constexpr size_t kClasses = 16;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kClasses] = {};
+size_t classOf(size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+}  // namespace
+
 void* Sequence::promise_type::operator new(size_t size) {
   const size_t c = classOf(size);
   if (c >= kClasses) return ::operator new(size);
