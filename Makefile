@@ -12,7 +12,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
            libbenchmark-dev xvfb xdotool imagemagick xauth
 
-.PHONY: play test test-asan deps build bench clean format
+.PHONY: play test test-asan deps build bench clean format check-levels
 
 play: build
 	@$(BUILD)/app/skyhop $(or $(ARGS),--scene 1)
@@ -25,6 +25,12 @@ test-asan: deps
 	cmake -S . -B $(BUILD)-asan $(CMAKE_ARGS) -DSKYHOP_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+# The level fairness check: SEEDS levels of each rule set grown to height 2000, every gap the
+# keyboard cannot cross listed, the last line "N levels checked, M unclimbable".
+SEEDS ?= 10000
+check-levels: build
+	$(BUILD)/tools/levelcheck/levelcheck --seeds $(SEEDS) --height 2000 --threads $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

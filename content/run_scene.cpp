@@ -86,13 +86,16 @@ GameObject& buildPlayer(Engine& e) {
   return o;
 }
 
-// One column of wall segments on a side; the recycling area moves them up as the camera climbs.
-void buildWalls(Engine& e, bool left) {
+// One column of wall segments on a side, end to end, and the marker of the next place above its
+// top: the recycling area moves the lowest segment there as the camera climbs.
+GameObject& buildWalls(Engine& e, bool left) {
   const float x = left ? -tuning::kWallX : tuning::kWallX;
+  const auto centre = [](int i) {
+    return tuning::kWallColumnBottom + tuning::kWallSegmentHeight * (i + 0.5f);
+  };
   for (int i = 0; i < tuning::kWallSegmentsPerSide; ++i) {
-    const float y = tuning::kWallColumnBottom + tuning::kWallSegmentHeight * (i + 0.5f);
-    GameObject& seg =
-        makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr, {x, y, 0});
+    GameObject& seg = makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr,
+                                 {x, centre(i), 0});
     seg.setTag(left ? tags::kLeftWall : tags::kWall);
     addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid).setFriction(0);
     for (float ty : {-1.0f, 1.0f}) {
@@ -101,12 +104,14 @@ void buildWalls(Engine& e, bool left) {
       if (!left) tile.transform().setLocalRotation({0, 1, 0, 0});  // the art faces right: mirror it
     }
   }
+  return makeObject(e, left ? "NextLeftWall" : "NextWall", nullptr,
+                    {x, centre(tuning::kWallSegmentsPerSide), 0});
 }
 
 // The camera rig: CameraScript keeps the virtual camera on the player; the camera takes the
 // player's drawn height, stays centred on the band and never comes back down, so falling out of
-// the view is falling into the bottom zone. The recycling area and the next-wall markers ride on
-// the camera, below and above the view.
+// the view is falling into the bottom zone. The recycling area rides on the camera below the view
+// and reaches far down, so no jump of the camera carries anything past it.
 GameObject& buildCamera(Engine& e, GameObject& player) {
   GameObject& vcam = makeObject(e, "CM vcam", nullptr, {0, 0, -10});
   auto& lens = vcam.add<VirtualCamera>();
@@ -122,16 +127,16 @@ GameObject& buildCamera(Engine& e, GameObject& player) {
   GameObject& sky = makeObject(e, "Sky", &cam, {0, 0, 20});
   addSprite(e, sky, "sky", tuning::kOrderSky);
   sky.transform().setLocalScale({2.4f, 2.4f, 1});
+  return cam;
+}
 
-  GameObject& recycle = makeObject(e, "DeathPlatformZone", &cam, {0, tuning::kRecycleBelowCamera, 10});
-  addBox(recycle, {16, 1}, Box::Trigger);
+void buildRecycling(Engine& e, GameObject& camera, GameObject& nextLeft, GameObject& nextRight) {
+  const float centre = tuning::kRecycleLineBelowCamera - tuning::kRecycleDepth / 2;
+  GameObject& recycle = makeObject(e, "DeathPlatformZone", &camera, {0, centre, 10});
+  addBox(recycle, {16, tuning::kRecycleDepth}, Box::Trigger);
   auto& zone = recycle.add<DeathPlatformZone>();
-  GameObject& nextLeft =
-      makeObject(e, "NextLeftWall", &cam, {-tuning::kWallX, tuning::kNextWallAboveCamera, 10});
-  GameObject& nextRight = makeObject(e, "NextWall", &cam, {tuning::kWallX, tuning::kNextWallAboveCamera, 10});
   zone.next_left_wall = ObjectRef(nextLeft);
   zone.next_wall = ObjectRef(nextRight);
-  return cam;
 }
 
 // The bottom zone trails the camera, jumping there once a second.
@@ -139,6 +144,7 @@ void buildBottomZone(Engine& e, GameObject& camera) {
   GameObject& bottom = makeObject(e, "BottomZone", nullptr, {0, -PlayerDeath::kBelowCamera, 0});
   addBox(bottom, {16, 1}, Box::Trigger);
   bottom.add<PlayerDeath>().camera = ObjectRef(camera);
+  bottom.add<C_SpareFromRecycling>();  // it lags behind a rocket by up to a second and more
 }
 
 void buildSpawner(Engine& e) {
@@ -159,6 +165,7 @@ void buildSpawner(Engine& e) {
   s.buff_1 = rocketTemplate();
   s.invulnerable_ = shieldTemplate();
   s.coin_ = coinTemplate();
+  o.add<C_SpareFromRecycling>();  // should the level ever fall behind, the spawner still stays
   auto& follow = o.add<C_FollowSpawnFront>();
   follow.spawner = Ref<proceudal_platforms>(s);
   follow.below = tuning::kSpawnerBelowFront;
@@ -187,8 +194,9 @@ void buildRunScene(Engine& e) {
       .setLocalScale({2.5f, 1, 1});
   addBox(ground, {tuning::kPlatformWidth, tuning::kPlatformHeight}, Box::OneWay);
   ground.add<Platform>().jumpForce = tuning::kPlatformJumpForce;
-  buildWalls(e, true);
-  buildWalls(e, false);
+  GameObject& nextLeft = buildWalls(e, true);
+  GameObject& nextRight = buildWalls(e, false);
+  buildRecycling(e, camera, nextLeft, nextRight);
   buildSpawner(e);
 
   buildBottomZone(e, camera);

@@ -14,16 +14,18 @@ inline constexpr float kPlayerMovementSpeed = 20.0f;
 // The view: 7 units wide on a 9:16 screen (orthographic size = half the height).
 inline constexpr float kViewHalfHeight = 6.22f;
 inline constexpr float kWallX = 3.35f;
-inline constexpr float kWallSegmentHeight = 4.0f;
-// Relative to the camera: the recycling area below the view, the next-wall markers above it. The
-// recycling area stays below the bottom zone even when a rocket outruns the zone's once-a-second
-// jumps (14 units/s); the column (9 × 4) spans from one to the other, so no gap ever shows.
-inline constexpr float kRecycleBelowCamera = -22.0f;
-inline constexpr float kNextWallAboveCamera = 14.0f;
+inline constexpr float kWallSegmentHeight = 4.0f;  // two 2-unit tiles of four brick rows each
+// The recycling line, relative to the camera: below it everything goes (the area reaches this far
+// down, far more than any camera jump). The bottom zone, which can lag behind a rocket by more than
+// this, is spared.
+inline constexpr float kRecycleLineBelowCamera = -22.0f;
+inline constexpr float kRecycleDepth = 10000.0f;
+// Each side's column: 9 × 4 units end to end, its lowest segment always within 4 above the line, so
+// its top stands 14 to 18 above the camera.
 inline constexpr int kWallSegmentsPerSide = 9;
 inline constexpr float kWallColumnBottom = -22.0f;
-// The spawner's area trails the spawn front by this much; it meets the wall column only while the
-// front is less than about two screens above the camera.
+// The spawner's area trails the spawn front by this much and meets the column's top segment, so the
+// front stays at least 22 above the camera: a screen above the top of the view.
 inline constexpr float kSpawnerBelowFront = 9.0f;
 
 // Sizes (world units).

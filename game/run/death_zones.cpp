@@ -1,6 +1,11 @@
 #include "game/run/death_zones.h"
 
-#include "engine/physics/collider.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/physics/box_collider.h"
 #include "game/common/tags.h"
 
 namespace sky {
@@ -84,27 +89,93 @@ void PlayerDeath::onTriggerEnter(Collider2D& other) {
 
 // ---- DeathPlatformZone ----
 
+namespace {
+
+struct Span {
+  float low = 0, high = 0;
+};
+
+// World y range of a box collider, axis-aligned and scaled with its object.
+std::optional<Span> ySpan(const Collider2D& collider) {
+  const auto* box = dynamic_cast<const BoxCollider2D*>(&collider);
+  if (!box) return std::nullopt;
+  const Transform& t = box->gameObject().transform();
+  const float scale = std::fabs(t.lossyScale().y);
+  const float centre = t.position().y + box->offset().y * scale;
+  const float half = box->size().y * scale / 2;
+  return Span{centre - half, centre + half};
+}
+
+}  // namespace
+
 void DeathPlatformZone::describe(Describer& d) {
   d.field("next_wall", next_wall);
   d.field("next_left_wall", next_left_wall);
 }
 
+float DeathPlatformZone::line() const {
+  const BoxCollider2D* box = gameObject().get<BoxCollider2D>();
+  if (!box) return -std::numeric_limits<float>::infinity();
+  return ySpan(*box)->high;
+}
+
+// Spared objects that entered: once the spare ends, those still below the line go.
+void DeathPlatformZone::onPhysicsStep() {
+  std::erase_if(spared_, [&](const ObjectRef& ref) {
+    GameObject* o = ref.get();
+    if (!o || o->destroyRequested()) return true;
+    if (C_SpareFromRecycling::spares(*o)) return false;
+    if (o->transform().position().y < line()) destroy(ref);
+    return true;
+  });
+}
+
 void DeathPlatformZone::onTriggerEnter(Collider2D& other) {
   GameObject& entering = other.gameObject();
-  auto moveTo = [&](const ObjectRef& marker) {
-    if (GameObject* m = marker.get()) {
-      const Vec3 p = m->transform().position();
-      entering.transform().setPosition({p.x, p.y, 0});
-    }
-  };
   if (entering.compareTag(tags::kLeftWall))
-    moveTo(next_left_wall);
+    recycleWall(entering, other, next_left_wall);
   else if (entering.compareTag(tags::kWall))
-    moveTo(next_wall);
+    recycleWall(entering, other, next_wall);
   else if (entering.compareTag(tags::kPlayer) || entering.compareTag(tags::kDeathPlayerZone))
     return;
   else
-    destroy(ObjectRef(entering));
+    take(entering);
+}
+
+// The segment goes to the marker and the marker steps up by the segment's height. When the area
+// outran the whole column (a jump taller than it), the marker first skips the places below the
+// line, so the column comes back unbroken above it.
+void DeathPlatformZone::recycleWall(GameObject& segment, const Collider2D& collider,
+                                    const ObjectRef& marker) {
+  GameObject* m = marker.get();
+  if (!m) return;
+  const Vec3 at = m->transform().position();
+  float y = at.y;
+  float height = 0;
+  if (const std::optional<Span> span = ySpan(collider)) {
+    height = span->high - span->low;
+    const float bottom = y - (segment.transform().position().y - span->low);
+    const float limit = line();
+    if (height > 0 && bottom < limit) y += std::ceil((limit - bottom) / height) * height;
+  }
+  segment.transform().setPosition({at.x, y, 0});
+  m->transform().setPosition({at.x, y + height, at.z});
+}
+
+void DeathPlatformZone::take(GameObject& entering) {
+  ObjectRef ref(entering);
+  if (!C_SpareFromRecycling::spares(entering))
+    destroy(ref);
+  else if (std::find(spared_.begin(), spared_.end(), ref) == spared_.end())
+    spared_.push_back(ref);
+}
+
+// ---- C_SpareFromRecycling ----
+
+bool C_SpareFromRecycling::spares(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (const auto* s = o->get<C_SpareFromRecycling>(); s && s->enabled()) return true;
+  return false;
 }
 
 }  // namespace sky

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/animator.h"
@@ -45,15 +47,37 @@ class PlayerDeath : public Behaviour {
 };
 
 /// The recycling area: moves side-wall segments up to the next wall position and destroys every
-/// other placed object that enters it, except the player.
+/// other placed object that enters it, except the player. Each move steps the marker up by the
+/// segment's height, so the markers follow the top of their column and the column stays unbroken
+/// however far the area moved between two steps.
 class DeathPlatformZone : public Behaviour {
   SKY_COMPONENT(DeathPlatformZone)
  public:
   ObjectRef next_wall;
   ObjectRef next_left_wall;
 
+  void onPhysicsStep() override;
   void onTriggerEnter(Collider2D& other) override;
   void describe(Describer& d) override;
+
+  /// Top of this object's box collider in world y (the line below which everything recycles);
+  /// -infinity without a box.
+  float line() const;
+
+ private:
+  void recycleWall(GameObject& segment, const Collider2D& collider, const ObjectRef& marker);
+  void take(GameObject& entering);
+  std::vector<ObjectRef> spared_;  // entered while spared: taken once they stop being spared
+};
+
+/// An object that carries this (enabled), or whose ancestor does, is left alone by the recycling
+/// area: scene furniture that trails the camera, or a taken pickup that must outlive its effect.
+/// Once it is disabled or removed while the object is still below the area's line, the area takes
+/// the object.
+class C_SpareFromRecycling : public Behaviour {
+  SKY_COMPONENT(C_SpareFromRecycling)
+ public:
+  static bool spares(const GameObject& object);
 };
 
 /// Marks an object for the scene; it does nothing.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "app/setup.h"
+#include "content/tuning.h"
 #include "engine/physics/physics.h"
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
@@ -30,7 +36,46 @@ struct RunScene : ::testing::Test {
   void TearDown() override { app.reset(); }
   Engine& engine() { return *app->engine; }
   GameObject* find(const char* path) { return engine().world().find(path, true); }
+  Player& player() { return *find(tags::kPlayerName)->get<Player>(); }
+  float cameraY() { return find("Main Camera")->transform().position().y; }
+  // How far the spawn front stands above the camera (-infinity once the spawner is gone).
+  float frontLead() {
+    GameObject* spawner = find("Spawner");
+    if (!spawner) return -std::numeric_limits<float>::infinity();
+    return spawner->get<proceudal_platforms>()->spawnFront().y - cameraY();
+  }
+  // Nothing here may end the climb: hazards spare the player, and the bottom zone's mark is wiped.
+  void frame(double seconds) {
+    player().noDamage = true;
+    player().deadth = false;
+    engine().frame(seconds);
+  }
 };
+
+constexpr float kHalfView = tuning::kViewHalfHeight;
+constexpr float kScreen = 2 * kHalfView;
+
+// What is wrong with one side's wall column, or "" when it is one unbroken column over the view.
+std::string columnFault(Engine& e, const char* tag, float cameraY) {
+  std::vector<Vec3> at;
+  e.world().forEach([&](GameObject& o) {
+    if (o.compareTag(tag)) at.push_back(o.transform().position());
+  });
+  std::sort(at.begin(), at.end(), [](Vec3 a, Vec3 b) { return a.y < b.y; });
+  const float h = tuning::kWallSegmentHeight;
+  char text[160] = "";
+  for (size_t i = 1; i < at.size(); ++i)
+    if (std::fabs(at[i].y - at[i - 1].y - h) > 1e-3f || at[i].x != at[0].x) {
+      std::snprintf(text, sizeof text, "%s segments at y %.3f and %.3f (x %.2f, %.2f)", tag, at[i - 1].y,
+                    at[i].y, at[i - 1].x, at[i].x);
+      return text;
+    }
+  if (at.empty() || at.front().y - h / 2 > cameraY - kHalfView || at.back().y + h / 2 < cameraY + kHalfView) {
+    std::snprintf(text, sizeof text, "%s column does not cover the view at camera y %.2f", tag, cameraY);
+    return text;
+  }
+  return "";
+}
 
 TEST_F(RunScene, HoldsWhatTheBehavioursRelyOn) {
   GameObject* player = find(tags::kPlayerName);
@@ -87,6 +132,94 @@ TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
   // At least one screen (two half-heights) above the top of the view.
   EXPECT_GT(lowestLead, 6.22f + 2 * 6.22f);
   EXPECT_GT(height, 30.0f) << "the player climbs";
+}
+
+TEST_F(RunScene, WallIsOneUnbrokenColumnThroughARocketClimbAndSlowFrames) {
+  player().rocket_is_active = true;
+  std::string fault;
+  auto check = [&] {
+    for (const char* tag : {tags::kLeftWall, tags::kWall})
+      if (fault.empty()) fault = columnFault(engine(), tag, cameraY());
+  };
+  while (fault.empty() && player().lastScore < 5000) {
+    frame(1.0 / 60);
+    check();
+  }
+  EXPECT_EQ(fault, "") << "at height " << player().lastScore;
+  const float before = player().lastScore;
+  for (int i = 0; i < 600 && fault.empty(); ++i) {  // a rocket at three frames a second: 4.7 units a frame
+    frame(1.0 / 3);
+    check();
+  }
+  EXPECT_EQ(fault, "") << "at height " << player().lastScore;
+  EXPECT_GT(player().lastScore, before + 2500);
+}
+
+// The climbing bot for three hours of game time. It is no perfect player: when it drops out of
+// the view it is put back at the camera's height, and when it makes no height for ten seconds
+// (bouncing under a platform it cannot plan its way to) it gets a spring's kick.
+TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewForThreeHours) {
+  GameObject* body = find(tags::kPlayerName);
+  auto kick = [&] {
+    Rigidbody2D& rb = *body->get<Rigidbody2D>();
+    rb.setVelocity({rb.velocity().x, tuning::kSpringJumpForce});
+  };
+  constexpr long kFrames = 60L * 3 * 3600;
+  float leastLead = 1e9f, best = 0;
+  long bestAt = 0;
+  int helps = 0;
+  for (long i = 0; i < kFrames; ++i) {
+    app->scripted.setAxis(steer(engine(), *body));
+    frame(1.0 / 60);
+    if (body->transform().position().y < cameraY() - kHalfView) {
+      body->transform().setPosition({0, cameraY(), 0});
+      kick();
+      ++helps;
+    }
+    if (player().lastScore > best) {
+      best = player().lastScore;
+      bestAt = i;
+    } else if (i - bestAt > 600) {
+      kick();
+      bestAt = i;
+      ++helps;
+    }
+    if (i > 60) leastLead = std::min(leastLead, frontLead());
+  }
+  std::printf("height %.0f, least lead of the front over the camera %.1f, helped %d times\n",
+              player().lastScore, leastLead, helps);
+  EXPECT_GT(player().lastScore, 25000);
+  EXPECT_GE(leastLead, kHalfView + kScreen);
+}
+
+// Climbs that move the camera several units between two steps: none may carry objects past the
+// recycling area.
+TEST_F(RunScene, FastClimbsKeepTheSceneSmall) {
+  struct Case {
+    const char* name;
+    double frameSeconds;
+    bool rocket;
+    float carry;  // units the player is lifted every 30 frames
+  };
+  for (const Case c : {Case{"carried by 5-unit jumps", 1.0 / 60, false, 5},
+                       Case{"rocket at three frames a second", 1.0 / 3, true, 0}}) {
+    app.reset();
+    SetUp();
+    GameObject* body = find(tags::kPlayerName);
+    player().rocket_is_active = c.rocket;
+    size_t peak = 0;
+    for (int i = 0; player().lastScore < 1000 && i < 100000; ++i) {
+      if (c.carry > 0 && i % 30 == 0) {
+        const Vec3 p = body->transform().position();
+        body->transform().setPosition({p.x, p.y + c.carry, p.z});
+      }
+      frame(c.frameSeconds);
+      peak = std::max(peak, engine().world().count());
+    }
+    std::printf("%s: height %.0f, peak live objects %zu\n", c.name, player().lastScore, peak);
+    EXPECT_GE(player().lastScore, 1000) << c.name;
+    EXPECT_LT(peak, 400u) << c.name;
+  }
 }
 
 }  // namespace

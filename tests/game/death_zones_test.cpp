@@ -132,6 +132,62 @@ TEST_F(ZoneTest, RecyclingMovesWallsToTheirMarkersAndDestroysOtherThings) {
   EXPECT_TRUE(ObjectRef(hitArea->gameObject()));
 }
 
+// Each recycled segment goes on top of the last one; a column the area outran comes back above
+// the area's line, still end to end.
+TEST_F(ZoneTest, RecycledWallSegmentsStackEndToEnd) {
+  DeathPlatformZone& z = zone<DeathPlatformZone>("Recycle");  // a 1 x 1 box at 0: the line is 0.5
+  EXPECT_FLOAT_EQ(z.line(), 0.5f);
+  GameObject& marker = engine.world().create("NextWall");
+  marker.transform().setPosition({3, 40, 5});
+  z.next_wall = ObjectRef(marker);
+  auto segment = [&] {
+    BoxCollider2D& box = tagged(tags::kWall);
+    box.setSize({0.5f, 4});
+    box.gameObject().transform().setPosition({3, -1, 0});
+    return &box;
+  };
+  struct Step {
+    float lineAt;  // where the zone stands when the segment enters
+    float segmentY, markerY;
+  };
+  for (const Step s : {Step{0, 40, 44}, Step{0, 44, 48},
+                       Step{100, 104, 108},  // bottom 102 is the first place at or above 100.5
+                       Step{100, 108, 112}}) {
+    z.gameObject().transform().setPosition({0, s.lineAt, 0});
+    BoxCollider2D* box = segment();
+    z.onTriggerEnter(*box);
+    EXPECT_EQ(box->gameObject().transform().position(), Vec3(3, s.segmentY, 0));
+    EXPECT_EQ(marker.transform().position(), Vec3(3, s.markerY, 5));
+  }
+}
+
+// What carries an enabled spare (itself or an ancestor) outlives the area until the spare ends.
+TEST_F(ZoneTest, SparedObjectsGoOnlyOnceTheirSpareEnds) {
+  DeathPlatformZone& z = zone<DeathPlatformZone>("Recycle");
+  z.gameObject().transform().setPosition({0, 10, 0});  // line 10.5
+  struct Case {
+    const char* name;
+    bool onParent;
+    float yWhenSpareEnds;
+    bool survives;
+  };
+  for (const Case c :
+       {Case{"below the line", false, 0, false}, Case{"spared through its parent", true, 0, false},
+        Case{"back above the line", false, 20, true}}) {
+    GameObject& parent = engine.world().create("Pickup");
+    GameObject& child = engine.world().create("Body", &parent);
+    auto& spare = (c.onParent ? parent : child).add<C_SpareFromRecycling>();
+    const ObjectRef ref(child);
+    z.onTriggerEnter(child.add<BoxCollider2D>());
+    engine.frame(0.1);
+    EXPECT_TRUE(ref) << c.name;
+    child.transform().setPosition({0, c.yWhenSpareEnds, 0});
+    spare.setEnabled(false);
+    engine.frame(0.1);
+    EXPECT_EQ(bool(ref), c.survives) << c.name;
+  }
+}
+
 TEST_F(ZoneTest, CameraFollowsThePlayerAtDepthMinusTen) {
   GameObject& cam = engine.world().create("Camera");
   cam.add<CameraScript>().player = ObjectRef(player->gameObject());

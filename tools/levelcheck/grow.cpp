@@ -1,0 +1,59 @@
+#include "tools/levelcheck/grow.h"
+
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "game/common/keys.h"
+#include "game/common/tags.h"
+#include "game/levelgen/proceudal_platforms.h"
+#include "game/run/death_zones.h"
+
+namespace sky::levelcheck {
+
+namespace {
+
+// The bottom zone's top below the camera it trails.
+float deathBelowCamera(World& world, float fallback) {
+  float below = fallback;
+  world.forEach([&](GameObject& o) {
+    if (!o.get<PlayerDeath>()) return;
+    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
+      below = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
+  });
+  return below;
+}
+
+}  // namespace
+
+Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
+  Grown out;
+  // No physics service: the colliders only hold their boxes, which is all the check reads.
+  Engine e;
+  e.log().setEcho(false);
+  registerScenes(e.scenes());
+  e.random().setSeed(seed);
+  e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
+  try {
+    e.loadSceneNow(1);
+  } catch (const SceneError& err) {
+    out.error = err.what();
+    return out;
+  }
+  e.frame(0);  // starts: the spawner's first sixteen steps
+  GameObject* spawnerObject = e.world().find("Spawner", true);
+  proceudal_platforms* spawner = spawnerObject ? spawnerObject->get<proceudal_platforms>() : nullptr;
+  GameObject* wall = e.world().findWithTag(tags::kWall);
+  Collider2D* wallBox = wall ? wall->get<BoxCollider2D>() : nullptr;
+  if (!spawner || !wallBox) {
+    out.error = "the run scene has no spawner or no wall segment";
+    return out;
+  }
+  // Each meeting of a wall segment with the spawner's area places a batch, as in play.
+  while (spawner->spawnFront().y < height) spawner->onTriggerEnter(*wallBox);
+  out.level = readLevel(e.world());
+  out.jumper = readJumper(e.world());
+  out.jumper.deathBelowCamera = deathBelowCamera(e.world(), out.jumper.deathBelowCamera);
+  return out;
+}
+
+}  // namespace sky::levelcheck
