@@ -2,8 +2,11 @@
 
 #include "content/art.h"
 #include "content/build.h"
+#include "content/dressing_tuning.h"
 #include "content/level_templates.h"
 #include "content/run_end.h"
+#include "content/run_dressing.h"
+#include "content/screen_fit.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -203,6 +206,8 @@ void buildRunScene(Engine& e) {
   buildBottomZone(e, camera);
   buildSounds(e);
   buildRunEnd(e, player, camera);
+  dressRunScene(e, camera, player);
+  fitCamerasToScreen(e, dressing::kRunWorldWidth);
 }
 
 }  // namespace sky

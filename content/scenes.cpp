@@ -3,15 +3,15 @@
 #include "content/menu_scene.h"
 #include "content/run_scene.h"
 #include "content/tutorial_scene.h"
+#include "content/showcase_scene.h"
 
 namespace sky {
 
 void registerScenes(SceneRegistry& scenes) {
-  // The showcase is empty until its content lands.
   scenes.add(0, "menu", buildMenuScene);
   scenes.add(1, "run", buildRunScene);
   scenes.add(2, "tutorial", buildTutorialScene);
-  scenes.add(3, "showcase", [](Engine&) {});
+  scenes.add(3, "showcase", buildShowcaseScene);
 }
 
 }  // namespace sky

@@ -64,6 +64,13 @@ View RenderSystem::currentView(Camera* camera) const {
   return v;
 }
 
+bool RenderSystem::wouldShow(const SpriteRenderer& sprite) const {
+  if (!sprite.sprite || !sprite.isActiveAndEnabled()) return false;
+  const View view = currentView(Camera::main(sprite.engine().world()));
+  const Bounds b = sprite.bounds();
+  return view.overlaps(b.min().xy(), b.max().xy());
+}
+
 void RenderSystem::applyQuality() { sprites_.setLinearFiltering(QualitySettings::current().linearFiltering); }
 
 void RenderSystem::drawFrame(SDL_Renderer* target, float alpha) {

@@ -69,6 +69,10 @@ class RenderSystem : public System {
   void endFrame(Engine& engine) override;
   /// Headless runs draw only for screenshots: off skips the per-frame draw.
   void setDrawEachFrame(bool on) { drawEachFrame_ = on; }
+  bool drawsEachFrame() const { return drawEachFrame_; }
+  /// Whether drawing now would show the sprite inside the main camera's view (what
+  /// SpriteRenderer::isVisible answers when frames are not drawn).
+  bool wouldShow(const SpriteRenderer& sprite) const;
   /// Remembers the engine; a new scene may warn once again about a missing camera.
   void sceneLoaded(Engine& engine) override {
     engine_ = &engine;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/render/render_system.h"
 
 namespace sky {
 
@@ -26,6 +28,12 @@ Bounds SpriteRenderer::bounds() const {
   return {{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, p.z}, {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, 0}};
 }
 
+bool SpriteRenderer::isVisible() const {
+  const RenderSystem* render = engine().system<RenderSystem>();
+  if (render && !render->drawsEachFrame()) return render->wouldShow(*this);
+  return visible_;
+}
+
 void SpriteRenderer::describe(Describer& d) {
   d.field("sprite", sprite);
   d.value("color", FieldValue::listOf({FieldValue::of(color.r), FieldValue::of(color.g),
@@ -34,7 +42,7 @@ void SpriteRenderer::describe(Describer& d) {
   bool on = enabled();
   d.field("enabled", on);
   if (on != enabled()) setEnabled(on);
-  d.value("visible", FieldValue::of(visible_));
+  d.value("visible", FieldValue::of(isVisible()));
 }
 
 }  // namespace sky

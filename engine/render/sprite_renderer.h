@@ -38,8 +38,9 @@ class SpriteRenderer : public Component {
   /// The world box of the drawn sprite at the object's current transform; empty (zero size at the
   /// object's position) when there is no sprite.
   Bounds bounds() const;
-  /// Whether the last frame drew it inside the camera's view.
-  bool isVisible() const { return visible_; }
+  /// Whether the last frame drew it inside the camera's view. Where frames are not drawn (headless
+  /// runs), whether the main camera's view takes it in now.
+  bool isVisible() const;
 
   /// "sprite" (name), "color" [r, g, b, a] as stored, "sortingOrder", "enabled", "visible".
   void describe(Describer& d) override;

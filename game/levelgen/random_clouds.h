@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/core/engine.h"
+
+namespace sky {
+
+/// Places clouds ahead of the climb: five on start, five more each time a side-wall segment enters
+/// its trigger area. Each cloud stands a random height above the last one, at a random x.
+///
+/// The draws come from a stream of its own, seeded on start from the game's random source without
+/// taking a draw from it: a seed builds the same level with the dressing as without it.
+class randomClouds : public Behaviour {
+  SKY_COMPONENT(randomClouds)
+ private:
+  Vec3 spawnPos{0, 0.5f, 0};  // the cloud front: where the last cloud went
+
+ public:
+  // Set on the scene.
+  float levelWidth = 2.5f;  // clouds get an x in [-levelWidth, levelWidth]
+  float minY = 0.5f;        // the height step range
+  float maxY = 1.5f;
+  Template cloud_;
+
+  void onStart() override;
+  void onTriggerEnter(Collider2D& other) override;
+  void describe(Describer& d) override;
+  void validate(std::vector<std::string>& errors) const override;
+
+  /// The place of the last cloud placed (content keeps the clouds' area near it).
+  Vec3 cloudFront() const { return spawnPos; }
+
+  static constexpr int kCloudsPerStep = 5;
+
+ private:
+  void cloudSteps();
+  void cloudStep();
+
+  Random draws_;
+};
+
+}  // namespace sky

@@ -1,0 +1,43 @@
+#include "game/screen/s_c_canvas_ratio.h"
+
+#include "engine/render/ui_describe.h"
+#include "game/screen/screen_size.h"
+
+namespace sky {
+
+void S_C_CanvasRatio::describe(Describer& d) {
+  d.field("panel", panel);
+  d.value("safeArea", FieldValue::listOf({FieldValue::of(safeArea.x), FieldValue::of(safeArea.y),
+                                          FieldValue::of(safeArea.width), FieldValue::of(safeArea.height)}));
+  d.value("minAnchor", describeVec2(minAnchor));
+  d.value("maxAnchor", describeVec2(maxAnchor));
+}
+
+void S_C_CanvasRatio::validate(std::vector<std::string>& errors) const {
+  if (!gameObject().get<RectTransform>())
+    errors.push_back(gameObject().path() + ": S_C_CanvasRatio needs a RectTransform on its object");
+}
+
+void S_C_CanvasRatio::onStart() {
+  const bool desktopPlayer = engine().device().platform() == PlatformKind::WindowsDesktop;
+  panel = gameObject().get<RectTransform>();
+  const Screen& screen = currentScreen(engine());
+  safeArea = screen.safeArea;
+  minAnchor = {safeArea.x, safeArea.y};
+  maxAnchor = {safeArea.x + safeArea.width, safeArea.y + safeArea.height};
+  const float w = float(screen.width);
+  const float h = float(screen.height);
+  if (desktopPlayer) {
+    minAnchor = {kDesktopLeft, minAnchor.y / h};
+    maxAnchor = {kDesktopRight, maxAnchor.y / h};
+  } else {
+    minAnchor = {minAnchor.x / w, minAnchor.y / h};
+    maxAnchor = {maxAnchor.x / w, maxAnchor.y / h};
+  }
+  if (RectTransform* rect = panel.get()) {
+    rect->anchorMin = minAnchor;
+    rect->anchorMax = maxAnchor;
+  }
+}
+
+}  // namespace sky

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/engine.h"
+#include "engine/render/rect_transform.h"
+#include "engine/render/screen.h"
+
+namespace sky {
+
+/// Stretches its interface panel over the screen's safe area once, on start, so that nothing laid
+/// out inside sits under a notch or a rounded corner. On the Windows desktop player the panel is
+/// the middle 40 % of the width instead, over the safe area's height.
+class S_C_CanvasRatio : public Behaviour {
+  SKY_COMPONENT(S_C_CanvasRatio)
+ private:
+  Ref<RectTransform> panel;  // the panel's own rect
+  Screen::Rect safeArea;     // pixels, origin bottom left, as taken on start
+  Vec2 minAnchor;            // pixels first, then fractions of the screen
+  Vec2 maxAnchor;
+
+ public:
+  void onStart() override;
+  void describe(Describer& d) override;
+  void validate(std::vector<std::string>& errors) const override;
+
+  static constexpr float kDesktopLeft = 0.3f;
+  static constexpr float kDesktopRight = 0.7f;
+};
+
+}  // namespace sky
