@@ -1,6 +1,7 @@
 #include "content/run_hud.h"
 
 #include "content/interface.h"
+#include "content/screen_fit.h"
 #include "game/common/keys.h"
 #include "game/menus/c_pause_panel.h"
 #include "game/menus/scene_flow.h"
@@ -14,8 +15,8 @@ constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
 
 Hud buildHud(Engine& engine, UiKit& kit, GameObject& canvas, GameObject& player, GameObject& levelEnd) {
   Hud hud;
-  const Canvas& c = *canvas.get<Canvas>();
-  GameObject& root = kit.group(canvas, "HUD", c.safeAnchorMin(), c.safeAnchorMax()).gameObject();
+  // Fitted to the screen's safe area on start, so no counter sits under a notch.
+  GameObject& root = safeAreaPanel(canvas, "HUD").gameObject();
 
   Text& score = kit.text(root, "Score", "0", {}, {}, ui::kTitleText);
   pin(score.gameObject(), kTopLeft, {400, 130}, kTopLeft, {ui::kMargin, -ui::kMargin});
