@@ -4,6 +4,7 @@
 #include "content/build.h"
 #include "content/level_templates.h"
 #include "content/run_end.h"
+#include "content/run_settings.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -195,6 +196,7 @@ void buildRunScene(Engine& e) {
   buildBottomZone(e, camera);
   buildSounds(e);
   buildRunEnd(e, player, camera);
+  buildRunSettings(e);
 }
 
 }  // namespace sky
