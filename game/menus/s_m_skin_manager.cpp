@@ -112,18 +112,15 @@ void S_M_Skin_Manager::select(int n) {
   hideAllBut(n);
 }
 
-void S_M_Skin_Manager::hide(int n) {
+void S_M_Skin_Manager::UnSelectSkin(int n) {
   Page p = page(n);
   for (ObjectRef* o : {p.skin, p.play, p.locked, p.prev, p.next}) setActive(o, false);
 }
 
+// In ascending order of page number.
 void S_M_Skin_Manager::hideAllBut(int n) {
-  void (S_M_Skin_Manager::*hiders[kPages])() = {
-      &S_M_Skin_Manager::UnSelectSkin_1, &S_M_Skin_Manager::UnSelectSkin_2, &S_M_Skin_Manager::UnSelectSkin_3,
-      &S_M_Skin_Manager::UnSelectSkin_4, &S_M_Skin_Manager::UnSelectSkin_5, &S_M_Skin_Manager::UnSelectSkin_6,
-      &S_M_Skin_Manager::UnSelectSkin_7};
   for (int i = 1; i <= kPages; ++i)
-    if (i != n) (this->*hiders[i - 1])();
+    if (i != n) UnSelectSkin(i);
 }
 
 }  // namespace sky

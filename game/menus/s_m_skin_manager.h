@@ -48,14 +48,9 @@ class S_M_Skin_Manager : public Behaviour {
 
  private:
   void select(int n);  // pages 2..7
-  void UnSelectSkin_1() { hide(1); }
-  void UnSelectSkin_2() { hide(2); }
-  void UnSelectSkin_3() { hide(3); }
-  void UnSelectSkin_4() { hide(4); }
-  void UnSelectSkin_5() { hide(5); }
-  void UnSelectSkin_6() { hide(6); }
-  void UnSelectSkin_7() { hide(7); }
-  void hide(int n);
+  /// Hides page `n` (the hide handlers UnSelectSkin_1 … UnSelectSkin_7, private, as one): each of
+  /// its objects in the order of the table's columns.
+  void UnSelectSkin(int n);
   void hideAllBut(int n);
 };
 
