@@ -7,6 +7,7 @@
 #include "content/run_end.h"
 #include "content/run_dressing.h"
 #include "content/screen_fit.h"
+#include "content/run_settings.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -208,6 +209,7 @@ void buildRunScene(Engine& e) {
   buildRunEnd(e, player, camera);
   dressRunScene(e, camera, player);
   fitCamerasToScreen(e, dressing::kRunWorldWidth);
+  buildRunSettings(e);
 }
 
 }  // namespace sky

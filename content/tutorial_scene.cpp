@@ -2,7 +2,9 @@
 
 #include "content/interface.h"
 #include "content/run_scene.h"
+#include "content/run_settings.h"
 #include "game/menus/c_pause_panel.h"
+#include "game/menus/s_m_language.h"
 #include "game/menus/scene_flow.h"
 
 namespace sky {
@@ -16,7 +18,9 @@ struct Tip {
   const char* text;
 };
 constexpr Tip kTips[] = {
-    {"Steer", "player_1_up", "Tilt the phone, drag a finger or use the arrow keys to steer"},
+    // The two steering texts are in the chosen language (the run's S_M_Language writes them).
+    {"Tilt", "ui_icon_tilt", "Rotate your Mobile  to move the player"},
+    {"Drag", "ui_icon_touch", "Move your finger to move the player"},
     {"Bounce", "spring_rest", "Land on platforms and springs to bounce higher"},
     {"Hazards", "saw", "Saws, flames and spiky shells end the run"},
     {"Coins", "coin_0", "Grab coins and power-ups, stomp enemies from above"},
@@ -32,10 +36,10 @@ void buildTutorialScene(Engine& e) {
   Text& title = kit.text(panel, "Title", "HOW TO PLAY", {}, {}, ui::kTitleText);
   title.wrap = false;
   pin(title.gameObject(), kCentre, {860, 130}, kCentre, {0, 540});
-  float y = 330;
+  float y = 370;
   for (const Tip& tip : kTips) {
     GameObject& row = kit.group(panel, tip.name).gameObject();
-    pin(row, kCentre, {820, 200}, kCentre, {0, y});
+    pin(row, kCentre, {860, 170}, kCentre, {0, y});
     kit.icon(row, "Icon", tip.icon, {0, 0.5f}, {150, 150})
         .gameObject()
         .get<RectTransform>()
@@ -44,7 +48,12 @@ void buildTutorialScene(Engine& e) {
     text.gameObject().get<RectTransform>()->stretch({0, 0}, {1, 1});
     text.gameObject().get<RectTransform>()->offsetMin = {190, 0};
     text.hAlign = HAlign::Left;
-    y -= 210;
+    text.fontSize = 44;
+    y -= 172;
+  }
+  if (S_M_Language* language = runLanguage(e)) {
+    language->Tutorial_String_Text = Ref<Text>(panel.findChild("Tilt/Text")->get<Text>());
+    language->Tutorial_2_String_Text = Ref<Text>(panel.findChild("Drag/Text")->get<Text>());
   }
   Button& go = kit.button(panel, "GotIt", "GOT IT!", {}, {});
   pin(go.gameObject(), kCentre, {ui::kButtonWidth, ui::kButtonHeight}, kCentre, {0, -500});

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/setup.h"
+#include "content/menu/prices.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/render_system.h"
+#include "game/ads/ads.h"
+#include "game/common/keys.h"
+#include "game/common/tags.h"
+#include "game/menus/s_m_audio.h"
+#include "game/menus/s_m_language.h"
+#include "game/menus/s_m_shop_manager.h"
+#include "game/menus/s_m_skin_manager.h"
+#include "game/menus/s_m_texture.h"
+#include "game/menus/scene_flow.h"
+#include "tests/common/temp_dir.h"
+
+namespace sky {
+namespace {
+
+// Collects the reference fields that resolve to nothing.
+class EmptyReferences final : public Describer {
+ public:
+  void field(const char*, bool&) override {}
+  void field(const char*, int&) override {}
+  void field(const char*, float&) override {}
+  void field(const char*, std::string&) override {}
+  void field(const char*, Vec3&) override {}
+  void value(const char* name, const FieldValue& v) override {
+    if (v.kind == FieldValue::Kind::Object && !v.object) empty.push_back(name);
+    if (v.kind == FieldValue::Kind::Null) empty.push_back(name);
+  }
+  std::vector<std::string> empty;
+};
+
+template <class T>
+std::vector<std::string> emptyReferences(Engine& e) {
+  EmptyReferences refs;
+  for (Component* c : e.world().componentsOf<T>()) c->describe(refs);
+  return refs.empty;
+}
+
+struct MenuScene : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<App> app;
+
+  void SetUp() override { start(); }
+  // A fresh app on the same data folder: the next launch.
+  void start(Language device = Language::Other) {
+    app.reset();
+    Options o;
+    o.dataDir = dir.path().string();
+    app = makeApp(o, true);
+    ASSERT_TRUE(app);
+    app->engine->log().setEcho(false);
+    app->language = device;
+  }
+  Engine& engine() { return *app->engine; }
+  GameObject* find(const std::string& path) { return engine().world().find(path, true); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) engine().frame(1.0 / 60);
+  }
+  // Taps the button at `path` as a player would.
+  void tap(const std::string& path) {
+    GameObject* o = find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->get<Button>()->click()) << path;
+    frames();
+  }
+  void loadSeen(int index = 0) {
+    engine().store().setInt(keys::kTutorial, 1);
+    ASSERT_EQ(app->load(index), "");
+    frames();
+  }
+};
+
+TEST_F(MenuScene, TheVeryFirstLaunchGoesToTheTutorialAndTheNextStaysInTheMenu) {
+  ASSERT_EQ(app->load(0), "");
+  EXPECT_FALSE(find("Canvas/Menu/Carousel")->activeSelf()) << "the gate hides the menu from a new player";
+  frames(2);
+  EXPECT_EQ(engine().activeScene(), 2);
+  EXPECT_EQ(engine().time().timeScale(), 0) << "the tutorial waits for its button";
+  tap("Tutorial/Panel/GotIt");
+  EXPECT_EQ(engine().time().timeScale(), 1);
+
+  start();
+  ASSERT_EQ(app->load(0), "");
+  frames(3);
+  EXPECT_EQ(engine().activeScene(), 0);
+  for (const char* shown :
+       {"Canvas/Menu/Title", "Canvas/Menu/Carousel", "Canvas/Menu/Top", "Canvas/Menu/Buttons"})
+    EXPECT_TRUE(find(shown)->activeInHierarchy()) << shown;
+}
+
+TEST_F(MenuScene, HoldsWhatTheMenusBehavioursRelyOn) {
+  loadSeen();
+  EXPECT_EQ(emptyReferences<S_M_Shop_Manager>(engine()), std::vector<std::string>{});
+  EXPECT_EQ(emptyReferences<S_M_Skin_Manager>(engine()), std::vector<std::string>{});
+  EXPECT_EQ(emptyReferences<S_M_Texture>(engine()), std::vector<std::string>{});
+  EXPECT_EQ(emptyReferences<S_M_Audio>(engine()), std::vector<std::string>{"final_lvl"})
+      << "the menu has no level-complete screen";
+  // The menu shows every text but the tutorial's; the language's instance is registered.
+  EXPECT_EQ(emptyReferences<S_M_Language>(engine()),
+            (std::vector<std::string>{"Tutorial_String_Text", "Tutorial_2_String_Text"}));
+  for (const char* tag : {tags::kMusicMenu, tags::kEffectSound}) {
+    GameObject* o = engine().world().findWithTag(tag);
+    ASSERT_NE(o, nullptr) << tag;
+    EXPECT_NE(o->get<AudioSource>(), nullptr) << tag;
+  }
+  EXPECT_FALSE(engine().world().componentsOf<S_M_Ads>().empty());
+  ASSERT_NE(S_GameInstance::instance.get(), nullptr);
+  EXPECT_NE(S_GameInstance::instance->S_M_Language_.get(), nullptr);
+  EXPECT_EQ(engine().world().componentsOf<tutorialScene>().size(), 1u);
+}
+
+TEST_F(MenuScene, PricesRiseFromAFirstSkinWithinAFewRuns) {
+  int last = 0;
+  for (int price : prices::kSkins) {
+    EXPECT_GT(price, last);
+    last = price;
+  }
+  // About 0.17 coins a unit of height are placed; a run to the first level end (50) passes 8.
+  EXPECT_LE(prices::kSkins[0], 4 * 8);
+  for (int base : prices::kPowerBase) EXPECT_GT(base, 0);
+}
+
+// Every text on screen fits its box: no line runs past it, no wrapped text is taller than it,
+// and no box leaves its card or the screen.
+void expectTextsFit(Engine& e, const std::string& state, const std::string& under = "") {
+  const UiRect screen{{0, 0}, {1080, 1920}};
+  auto inside = [](const UiRect& r, const UiRect& outer) {
+    return r.min.x >= outer.min.x - 0.5f && r.min.y >= outer.min.y - 0.5f && r.max.x <= outer.max.x + 0.5f &&
+           r.max.y <= outer.max.y + 0.5f;
+  };
+  int checked = 0;
+  for (Component* c : e.world().componentsOf<Text>()) {
+    auto* t = static_cast<Text*>(c);
+    GameObject& o = t->gameObject();
+    if (!o.activeInHierarchy() || t->text.empty() || o.path().rfind(under, 0) != 0) continue;
+    const UiRect r = o.get<RectTransform>()->rect();
+    const std::string what = state + ": " + o.path() + " \"" + t->text + "\"";
+    ASSERT_GT(t->rasterWidth(), 0) << what;
+    EXPECT_LE(t->rasterWidth(), r.width() + 1) << what << " is " << t->rasterWidth() << " px wide";
+    EXPECT_LE(t->rasterHeight(), r.height() + 1) << what << " is " << t->rasterHeight() << " px tall";
+    EXPECT_TRUE(inside(r, screen)) << what;
+    for (GameObject* p = o.parent(); p; p = p->parent())
+      if (p->name() == "Card") {
+        EXPECT_TRUE(inside(r, p->get<RectTransform>()->rect())) << what << " leaves its card";
+        break;
+      }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << state;
+}
+
+TEST_F(MenuScene, EveryTextFitsInEveryLanguage) {
+  for (Language language : {Language::French, Language::English, Language::Spanish, Language::German}) {
+    start(language);
+    RenderSystem* render = engine().system<RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    render->setDrawEachFrame(true);  // texts rasterise as they draw
+    engine().store().setInt(keys::kPlayerCoins, 99999);
+    engine().store().setInt(keys::kLanguage, 0);  // the device's language, as on a first start
+    loadSeen();
+    ASSERT_EQ(engine().store().getInt(keys::kLanguage, 0), int(language) + 1);
+    const std::string name = languageName(language);
+    frames();
+    expectTextsFit(engine(), name + " menu");
+    engine().store().setInt(keys::kInput, 1);
+    tap("Canvas/Menu/Carousel/Player_1_Button_Next");
+    expectTextsFit(engine(), name + " locked page");
+    tap("Canvas/Menu/Buttons/Shop");
+    expectTextsFit(engine(), name + " shop");
+    tap("Canvas/ShopPanel/Area/Card/Upgrades/Power_1/Button_Power_1");
+    ASSERT_TRUE(find("Canvas/Box_confirm")->activeSelf()) << name;
+    expectTextsFit(engine(), name + " confirmation");
+    tap("Canvas/Box_confirm/Area/Card/Cancel");
+    tap("Canvas/ShopPanel/Area/Card/Close");
+    tap("Canvas/Menu/Buttons/Settings");
+    tap("Canvas/SettingsPanel/Area/Card/Accelerometer");  // the longer input label
+    expectTextsFit(engine(), name + " settings");
+    tap("Canvas/SettingsPanel/Area/Card/Language");
+    expectTextsFit(engine(), name + " languages");
+    tap("Canvas/LanguageBox/Area/Card/Close");
+    tap("Canvas/SettingsPanel/Area/Card/Credits");
+    expectTextsFit(engine(), name + " credits");
+    // The tutorial's steering texts, in the language just chosen.
+    ASSERT_EQ(app->load(2), "");
+    frames();
+    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Tilt");
+    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Drag");
+  }
+}
+
+TEST_F(MenuScene, ALanguageButtonRewritesTheMenuAndClosesItsBox) {
+  loadSeen();
+  tap("Canvas/Menu/Buttons/Settings");
+  tap("Canvas/SettingsPanel/Area/Card/Language");
+  tap("Canvas/LanguageBox/Area/Card/German");
+  EXPECT_FALSE(find("Canvas/LanguageBox")->activeSelf());
+  EXPECT_EQ(engine().store().getInt(keys::kLanguage, 0), 4);
+  EXPECT_EQ(find("Canvas/SettingsPanel/Area/Card/Title")->get<Text>()->text, "EINSTELLUNGEN");
+  EXPECT_EQ(find("Canvas/Menu/Carousel/Player_1_Button_Play/Label")->get<Text>()->text, "SPIELEN");
+}
+
+TEST_F(MenuScene, TheSwitchButtonsChangeTheSettingAndSwapThemselves) {
+  loadSeen();
+  tap("Canvas/Menu/Buttons/Settings");
+  const std::string card = "Canvas/SettingsPanel/Area/Card/";
+  tap(card + "ButtonOnMusic");
+  EXPECT_EQ(engine().store().getInt(keys::kMusic, 0), 1);
+  EXPECT_TRUE(engine().world().findWithTag(tags::kMusicMenu)->get<AudioSource>()->isPaused());
+  EXPECT_FALSE(find(card + "ButtonOnMusic")->activeSelf());
+  EXPECT_TRUE(find(card + "ButtonOffMusic")->activeSelf());
+  tap(card + "ButtonOnSound");
+  EXPECT_EQ(engine().store().getInt(keys::kEffects, 0), 1);
+  EXPECT_FALSE(engine().world().findWithTag(tags::kEffectSound)->get<AudioSource>()->enabled());
+  tap(card + "ButtonHigh");
+  EXPECT_EQ(engine().store().getInt(keys::kGraphics, 0), 2);
+  EXPECT_TRUE(find(card + "ButtonLow")->activeSelf());
+  tap(card + "ButtonLow");
+  EXPECT_EQ(engine().store().getInt(keys::kGraphics, 0), 1);
+}
+
+TEST_F(MenuScene, AShopPurchaseGoesThroughTheConfirmationPanel) {
+  engine().store().setInt(keys::kPlayerCoins, prices::kSkins[0]);
+  loadSeen();
+  tap("Canvas/Menu/Buttons/Shop");
+  const std::string skins = "Canvas/ShopPanel/Area/Card/Skins/";
+  tap(skins + "Skin_3/Button_Skin_3");
+  EXPECT_FALSE(find("Canvas/Box_confirm")->activeSelf()) << "skin 3 costs more than the purse";
+  tap(skins + "Skin_2/Button_Skin_2");
+  EXPECT_TRUE(find("Canvas/Box_confirm")->activeSelf());
+  tap("Canvas/Box_confirm/Area/Card/Accept");
+  EXPECT_FALSE(find("Canvas/Box_confirm")->activeSelf());
+  EXPECT_EQ(engine().store().getInt(keys::kSkinLocked[0], 0), 1);
+  EXPECT_EQ(engine().store().getInt(keys::kPlayerCoins, -1), 0);
+  EXPECT_TRUE(find(skins + "Skin_2/Button_Skin_2_Buy")->activeInHierarchy());
+  EXPECT_EQ(engine().store().getInt(keys::kPlayerSkin, -1), 0) << "buying does not select";
+}
+
+TEST_F(MenuScene, TheRunAndTheTutorialApplyTheSettingsAndSpeakTheLanguage) {
+  engine().store().setInt(keys::kLanguage, 3);
+  engine().store().setInt(keys::kEffects, 1);
+  ASSERT_EQ(app->load(1), "");
+  frames();
+  GameObject* settings = find("Settings");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(settings->get<S_M_Audio>(), nullptr);
+  EXPECT_NE(settings->get<S_M_Texture>(), nullptr);
+  EXPECT_EQ(find("Canvas/DeathPanel/Shop/Caption")->get<Text>()->text, "TIENDA");
+  for (const char* tag : {tags::kEffectSound, tags::kJumpSound, tags::kJumperSound})
+    EXPECT_FALSE(engine().world().findWithTag(tag)->get<AudioSource>()->enabled()) << tag;
+
+  engine().store().setInt(keys::kLanguage, 4);
+  ASSERT_EQ(app->load(2), "");
+  frames();
+  EXPECT_EQ(find("Tutorial/Panel/Tilt/Text")->get<Text>()->text,
+            "Drehen Sie das Telefon, um den Player zu bewegen");
+  EXPECT_EQ(find("Tutorial/Panel/Drag/Text")->get<Text>()->text,
+            "Bewegen Sie den Finger, um den Player zu bewegen");
+}
+
+}  // namespace
+}  // namespace sky
