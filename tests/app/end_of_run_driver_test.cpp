@@ -54,7 +54,7 @@ TEST(EndOfRunDriver, PlayDieRetryAndTheAdPacing) {
   s.add("set-int Tutorial 1");
   s.add("load 0");
   s.add("frame 2");
-  const size_t play = s.add("call Canvas/Menu/Play PlayGame");
+  const size_t play = s.add("call Canvas/Menu/Carousel/Player_1_Button_Play PlayGame");
   const size_t inRun = s.add("frame 1");
   const size_t firstSpawner = s.add("get Spawner");
   s.add("frame 60");

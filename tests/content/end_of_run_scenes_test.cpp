@@ -122,14 +122,14 @@ TEST_F(Scenes, PauseButtonPanelAndMenu) {
   frames(2);
   EXPECT_EQ(engine().activeScene(), 0);
   EXPECT_EQ(engine().time().timeScale(), 1) << "the menu runs unpaused";
-  tap("Canvas/Menu/Play");
+  tap("Canvas/Menu/Carousel/Player_1_Button_Play");
   frames(1);
   EXPECT_EQ(engine().activeScene(), 1);
 }
 
 TEST_F(Scenes, FirstLaunchGoesThroughTheTutorial) {
   ASSERT_EQ(app->load(0), "");
-  EXPECT_FALSE(find("Canvas/Menu/Play")->activeSelf()) << "the gate hides the menu";
+  EXPECT_FALSE(find("Canvas/Menu/Carousel")->activeSelf()) << "the gate hides the menu";
   frames(2);
   EXPECT_EQ(engine().activeScene(), 2);
   EXPECT_EQ(engine().time().timeScale(), 0);
@@ -150,7 +150,7 @@ TEST_F(Scenes, FirstLaunchGoesThroughTheTutorial) {
   ASSERT_EQ(app->load(0), "");
   frames(2);
   EXPECT_EQ(engine().activeScene(), 0) << "the tutorial was seen";
-  EXPECT_TRUE(find("Canvas/Menu/Play")->activeSelf());
+  EXPECT_TRUE(find("Canvas/Menu/Carousel")->activeSelf());
 }
 
 TEST_F(Scenes, FocusLossPausesARunAndNothingElse) {
