@@ -3,6 +3,7 @@
 #include "content/interface.h"
 #include "content/run_scene.h"
 #include "content/run_settings.h"
+#include "content/screen_fit.h"
 #include "game/menus/c_pause_panel.h"
 #include "game/menus/s_m_language.h"
 #include "game/menus/scene_flow.h"
@@ -31,7 +32,9 @@ void buildTutorialScene(Engine& e) {
   buildRunScene(e);
   UiKit kit = interfaceKit(e);
   GameObject& canvas = kit.canvas(e.world(), "Tutorial", 5).gameObject();
-  GameObject& panel = kit.veil(canvas, "Panel", 0.6f).gameObject();
+  GameObject& veil = kit.veil(canvas, "Panel", 0.6f).gameObject();
+  // The veil covers the whole screen; what is on it stays inside the safe area.
+  GameObject& panel = safeAreaPanel(veil, "Safe").gameObject();
   pin(kit.panel(panel, "Card", {}, {}).gameObject(), kCentre, {920, 1240}, kCentre, {0, 40});
   Text& title = kit.text(panel, "Title", "HOW TO PLAY", {}, {}, ui::kTitleText);
   title.wrap = false;
@@ -61,7 +64,7 @@ void buildTutorialScene(Engine& e) {
   go.onClick = {ObjectRef(go.gameObject()), "Modeon"};
 
   auto& keeper = canvas.add<C_PausePanel>();
-  keeper.panel = ObjectRef(panel);
+  keeper.panel = ObjectRef(veil);
   keeper.resume_button = Ref<Button>(go);
 }
 

@@ -1,4 +1,5 @@
 #include "content/menu/menu.h"
+#include "content/screen_fit.h"
 
 #include "content/ads_settings.h"
 #include "content/build.h"
@@ -104,9 +105,8 @@ void buildMenu(Engine& e) {
   m.shop.S_M_Skin_Manager_ = Ref<S_M_Skin_Manager>(m.skins);
   UiKit kit = interfaceKit(e);
   GameObject& canvas = kit.canvas(e.world(), "Canvas").gameObject();
-  const Canvas& c = *canvas.get<Canvas>();
   // The main screen comes first, so the panels draw over it; its buttons need the panels built.
-  GameObject& root = kit.group(canvas, "Menu", c.safeAnchorMin(), c.safeAnchorMax()).gameObject();
+  GameObject& root = safeAreaPanel(canvas, "Menu").gameObject();
   GameObject& shop = buildShop(kit, canvas, m);
   GameObject& settings = buildSettings(kit, canvas, m);
   buildConfirm(kit, canvas, m);  // last: over every other panel

@@ -39,7 +39,7 @@ TEST(MenuFlow, FirstLaunchTutorialThenMenuThenARunThePurchasesAndTheSkinWorn) {
                   "load 0\n"
                   "frame 2\n"
                   "frame 1\n"
-                  "call Tutorial/Panel/GotIt Modeon\n"
+                  "call Tutorial/Panel/Safe/GotIt Modeon\n"
                   "frame 1\n");
   ASSERT_EQ(a.size(), 5u);
   EXPECT_TRUE(has(a[1], R"("timescale":0,"scene":2)")) << a[1];

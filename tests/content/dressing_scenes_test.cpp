@@ -220,8 +220,12 @@ TEST_F(Scenes, EveryVirtualCameraAndEveryInterfaceRootIsFitted) {
           << "scene " << scene << ": " << c->gameObject().path();
     for (Component* c : w.componentsOf<Canvas>()) {
       const GameObject& root = c->gameObject();
+      // The safe-area panel stands on the root, or on a veil that covers the whole screen.
       bool panel = false;
-      for (const GameObject* child : root.children()) panel = panel || child->get<S_C_CanvasRatio>();
+      for (const GameObject* child : root.children()) {
+        panel = panel || child->get<S_C_CanvasRatio>();
+        for (const GameObject* inner : child->children()) panel = panel || inner->get<S_C_CanvasRatio>();
+      }
       EXPECT_TRUE(panel) << "scene " << scene << ": " << root.path() << " has no safe-area panel";
     }
   }

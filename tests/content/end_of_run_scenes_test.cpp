@@ -137,7 +137,7 @@ TEST_F(Scenes, FirstLaunchGoesThroughTheTutorial) {
   const Vec3 before = find(tags::kPlayerName)->transform().position();
   frames(60);
   EXPECT_EQ(find(tags::kPlayerName)->transform().position().y, before.y) << "frozen";
-  tap("Tutorial/Panel/GotIt");
+  tap("Tutorial/Panel/Safe/GotIt");
   frames(2);
   EXPECT_EQ(engine().time().timeScale(), 1);
   EXPECT_FALSE(find("Tutorial/Panel")->activeSelf()) << "the instructions go once time runs";

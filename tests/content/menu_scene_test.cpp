@@ -83,7 +83,7 @@ TEST_F(MenuScene, TheVeryFirstLaunchGoesToTheTutorialAndTheNextStaysInTheMenu) {
   frames(2);
   EXPECT_EQ(engine().activeScene(), 2);
   EXPECT_EQ(engine().time().timeScale(), 0) << "the tutorial waits for its button";
-  tap("Tutorial/Panel/GotIt");
+  tap("Tutorial/Panel/Safe/GotIt");
   EXPECT_EQ(engine().time().timeScale(), 1);
 
   start();
@@ -190,8 +190,8 @@ TEST_F(MenuScene, EveryTextFitsInEveryLanguage) {
     // The tutorial's steering texts, in the language just chosen.
     ASSERT_EQ(app->load(2), "");
     frames();
-    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Tilt");
-    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Drag");
+    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Safe/Tilt");
+    expectTextsFit(engine(), name + " tutorial", "Tutorial/Panel/Safe/Drag");
   }
 }
 
@@ -258,9 +258,9 @@ TEST_F(MenuScene, TheRunAndTheTutorialApplyTheSettingsAndSpeakTheLanguage) {
   engine().store().setInt(keys::kLanguage, 4);
   ASSERT_EQ(app->load(2), "");
   frames();
-  EXPECT_EQ(find("Tutorial/Panel/Tilt/Text")->get<Text>()->text,
+  EXPECT_EQ(find("Tutorial/Panel/Safe/Tilt/Text")->get<Text>()->text,
             "Drehen Sie das Telefon, um den Player zu bewegen");
-  EXPECT_EQ(find("Tutorial/Panel/Drag/Text")->get<Text>()->text,
+  EXPECT_EQ(find("Tutorial/Panel/Safe/Drag/Text")->get<Text>()->text,
             "Bewegen Sie den Finger, um den Player zu bewegen");
 }
 
