@@ -4,6 +4,7 @@
 // browser test.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -37,9 +38,9 @@ class WebGame {
   void frame();
   std::string command(const std::string& line);
   std::string status() const;
+  void watch();
 
  private:
-  void handle(const SDL_Event& event);
   void pauseForBackground();
   void syncScreen();
   void syncStore();
@@ -53,6 +54,7 @@ class WebGame {
   uint64_t last_ = 0;
   long long frames_ = 0;
   double firstFrameMs_ = -1;  // page time (since navigation) of the first frame
+  bool hidden_ = false;
   uint64_t syncedWrites_ = 0;
   int pixelWidth_ = 0, pixelHeight_ = 0;
 };
@@ -98,9 +100,11 @@ bool WebGame::open() {
 void WebGame::frame() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    handle(event);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      pauseForBackground();
     input_.handleEvent(event);
   }
+  watch();
   const uint64_t now = SDL_GetPerformanceCounter();
   const double seconds = double(now - last_) / double(SDL_GetPerformanceFrequency());
   last_ = now;
@@ -110,26 +114,22 @@ void WebGame::frame() {
     firstFrameMs_ = emscripten_get_now();  // performance.now(): from the page's navigation
     app_->engine->log().info("first frame after " + std::to_string(int(firstFrameMs_)) + " ms of the page");
   }
-  syncStore();
 }
 
-void WebGame::handle(const SDL_Event& e) {
-  if (e.type != SDL_WINDOWEVENT) return;
-  switch (e.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_HIDDEN:
+// Runs before every frame and every quarter second, also while the tab is hidden and the browser
+// runs no frames: a tab sent to the background saves, pauses the run and holds the sounds at once,
+// and every write of the settings file reaches the browser's storage.
+void WebGame::watch() {
+  const bool hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0;
+  if (hidden != hidden_) {
+    hidden_ = hidden;
+    if (auto* audio = app_->engine->system<AudioSystem>()) audio->setSuspended(hidden);
+    if (hidden)
       pauseForBackground();
-      break;
-    case SDL_WINDOWEVENT_SHOWN:
-      // The browser ran no frames while the tab was hidden: that time is no game time.
-      last_ = SDL_GetPerformanceCounter();
-      if (auto* audio = app_->engine->system<AudioSystem>()) audio->setSuspended(false);
-      break;
-    default:
-      break;
+    else
+      last_ = SDL_GetPerformanceCounter();  // the hidden time is no game time
   }
-  if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
-    if (auto* audio = app_->engine->system<AudioSystem>()) audio->setSuspended(true);
+  syncStore();
 }
 
 // The player switched tabs or apps: save now, and pause a run as its pause button would.
@@ -188,6 +188,7 @@ std::string WebGame::status() const {
 std::unique_ptr<WebGame> game;
 
 void frameCallback() { game->frame(); }
+void watchCallback(void*) { game->watch(); }
 
 // The page passes its address's query as flags: ?scene=1&seed=4&language=French&platform=phone.
 bool parseFlags(int argc, char** argv, Options& o) {
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   sky::game = std::make_unique<sky::WebGame>(std::move(app));
   if (!sky::game->open()) return 1;
   // The browser calls the frame at its display's rate; main returns to it at once.
+  emscripten_set_interval(sky::watchCallback, 250, nullptr);
   emscripten_set_main_loop(sky::frameCallback, 0, false);
   return 0;
 }
