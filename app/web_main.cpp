@@ -7,8 +7,8 @@
 #include <emscripten/eventloop.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -88,6 +88,11 @@ bool WebGame::open() {
   syncScreen();
   input_.openSensors();
   e.input().setSource(&input_);
+  if (!e.scenes().has(app_->options.scene)) {
+    e.log().error("there is no scene with build index " + std::to_string(app_->options.scene) +
+                  "; starting in the menu");
+    app_->options.scene = 0;
+  }
   try {
     e.loadSceneNow(app_->options.scene);
   } catch (const SceneError& err) {
@@ -191,13 +196,16 @@ void frameCallback() { game->frame(); }
 void watchCallback(void*) { game->watch(); }
 
 // The page passes its address's query as flags: ?scene=1&seed=4&language=French&platform=phone.
+// False, with a line on the console, for a value the flag does not take.
 bool parseFlags(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i], value = argv[i + 1];
     int n = 0;
     const bool whole =
         std::from_chars(value.data(), value.data() + value.size(), n).ptr == value.data() + value.size();
-    if ((flag == "--scene" || flag == "--seed") && (!whole || n < 0)) {
+    PlatformKind kind{};
+    if (((flag == "--scene" || flag == "--seed") && (!whole || n < 0)) ||
+        (flag == "--platform" && !platformFromName(value, kind))) {
       std::fprintf(stderr, "skyhop: %s does not take '%s'\n", flag.c_str(), value.c_str());
       return false;
     }
@@ -238,12 +246,14 @@ int main(int argc, char** argv) {
   setenv("SKYHOP_ASSET_DIR", sky::kAssetDir, 0);
   setenv("SKYHOP_FONT", sky::kFontFile, 0);
   sky::Options options;
+  if (!sky::parseFlags(argc, argv, options)) options = {};  // a wrong address still plays
   options.dataDir = sky::kDataDir;
-  if (!sky::parseFlags(argc, argv, options)) options = sky::Options{.dataDir = sky::kDataDir};
   auto app = sky::makeApp(options, false);
-  if (!app) return 2;
-  sky::game = std::make_unique<sky::WebGame>(std::move(app));
-  if (!sky::game->open()) return 1;
+  if (app) sky::game = std::make_unique<sky::WebGame>(std::move(app));
+  if (!sky::game || !sky::game->open()) {
+    EM_ASM({ if (Module.skyhopFailed) Module.skyhopFailed(); });
+    return 1;
+  }
   // The browser calls the frame at its display's rate; main returns to it at once.
   emscripten_set_interval(sky::watchCallback, 250, nullptr);
   emscripten_set_main_loop(sky::frameCallback, 0, false);
