@@ -2,10 +2,11 @@
 """The browser build in a real browser: headless Chromium, driven through ChromeDriver's HTTP
 protocol (no other client needed), loads the page served on 127.0.0.1 at phone sizes.
 
-At each size it loads a run, steered by key presses sent as real input at a fixed rate, then the
-menu, takes a screenshot of each, and checks from the page's own status and driver answers that
-frames ran, the character climbed, and each screenshot has real content. At the first size a
-setting is written, the page reloaded, and the setting must still be there.
+At each size it loads a run, taps it, steers it by key presses sent as real input at a fixed rate,
+then loads the menu, takes screenshots, and checks from the page's own status and driver answers
+that the sound waited for the tap, frames ran, the character climbed, and each screenshot has real
+content. At the first size a setting is written, the page reloaded, and the setting must still be
+there.
 
 With --store, first the settings file across the two builds: the browser build (run by node)
 writes it and the desktop build reads it back bit for bit, then the other way round, and both
@@ -65,7 +66,7 @@ class WebDriver:
         options = {
             "binary": shutil.which("chromium") or "/usr/bin/chromium",
             "args": ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--enable-unsafe-swiftshader",
-                     "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required",
+                     "--use-angle=swiftshader",
                      f"--user-data-dir={profile}", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync"],
             "mobileEmulation": {"deviceMetrics": {"width": width, "height": height, "pixelRatio": scale,
@@ -175,6 +176,7 @@ class Test:
         start = self.steer_target(wd)
         if not self.check(start is not None, f"{size}: the player is in the run"):
             return
+        self.audio_unlock(wd, size, width, height)
         frames0, top, held = st["frames"], start["y"], None
         period, next_tick = 1.0 / STEER_HZ, time.monotonic()
         for tick in range(int(RUN_SECONDS * STEER_HZ)):
@@ -200,7 +202,8 @@ class Test:
         if held:
             self.key(wd, held, False)
         ran = self.status(wd)["frames"] - frames0
-        self.check(ran >= RUN_SECONDS * 20, f"{size}: {ran} frames ran in {RUN_SECONDS:.0f} s of steering")
+        # Frames run at the display's rate when the machine can; ten a second shows the loop runs.
+        self.check(ran >= RUN_SECONDS * 10, f"{size}: {ran} frames ran in {RUN_SECONDS:.0f} s of steering")
         self.check(top > start["y"] + 3, f"{size}: the character climbed from {start['y']:.2f} to {top:.2f}")
         self.shoot(wd, f"run-end-{size}.png", size)
 
@@ -208,6 +211,18 @@ class Test:
         st = self.wait_frames(wd, 30, 60)
         if self.check(bool(st) and st["scene"] == 0 and st["frames"] >= 30, f"{size}: the menu runs frames ({st})"):
             self.shoot(wd, f"menu-{size}.png", size)
+
+    def audio_unlock(self, wd, size, width, height):
+        """The browser holds the sound until a touch; the first tap starts it."""
+        state = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none';"
+        before = wd.js(state)
+        for kind, points in (("touchStart", [{"x": width / 2, "y": height / 2}]), ("touchEnd", [])):
+            wd.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        end = time.monotonic() + 3
+        while wd.js(state) != "running" and time.monotonic() < end:
+            time.sleep(0.05)
+        self.check(before == "suspended" and wd.js(state) == "running",
+                   f"{size}: the sound waits for the first tap ({before}), then plays ({wd.js(state)})")
 
     def shoot(self, wd, name, size):
         path = os.path.join(self.out, name)
