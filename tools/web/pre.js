@@ -15,10 +15,13 @@ Module['preRun'].push(function () {
 });
 
 // The game calls this after each write of its settings file; one sync runs at a time, and
-// another follows when more came in meanwhile. Module.skyhopSynced counts the finished ones.
-var skyhopSyncState = { running: false, again: false };
+// another follows when more came in meanwhile. A sync can fail when the writer replaced a file
+// while it ran: it is tried again a little later, three times at most before the next write.
+// Module.skyhopSynced counts the syncs that finished.
+var skyhopSyncState = { running: false, again: false, failures: 0 };
 Module['skyhopSynced'] = 0;
-Module['skyhopSync'] = function () {
+Module['skyhopSync'] = function (retry) {
+  if (!retry) skyhopSyncState.failures = 0;
   if (skyhopSyncState.running) {
     skyhopSyncState.again = true;
     return;
@@ -26,8 +29,12 @@ Module['skyhopSync'] = function () {
   skyhopSyncState.running = true;
   FS.syncfs(false, function (err) {
     skyhopSyncState.running = false;
-    if (err) console.warn('skyhop: the settings could not be saved in the browser (' + err + ')');
-    else Module['skyhopSynced']++;
+    if (err) {
+      console.warn('skyhop: the settings could not be saved in the browser (' + err + ')');
+      if (++skyhopSyncState.failures <= 3) setTimeout(function () { Module['skyhopSync'](true); }, 250);
+    } else {
+      Module['skyhopSynced']++;
+    }
     if (skyhopSyncState.again) {
       skyhopSyncState.again = false;
       Module['skyhopSync']();
