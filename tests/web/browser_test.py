@@ -291,14 +291,15 @@ class Test:
             for i, (w, h, scale) in enumerate(SIZES):
                 with tempfile.TemporaryDirectory(prefix="skyhop-chromium-") as profile:
                     wd.start(w, h, scale, profile)
-                    try:
+                    try:  # the browser goes with the session, whatever happens
                         if i == 0:
                             self.persistence(wd, base)
                         self.run(wd, base, w, h, scale)
-                    except (RuntimeError, OSError, KeyError, TypeError) as e:
+                    except (RuntimeError, OSError, KeyError, TypeError, ValueError) as e:
                         self.check(False, f"{w * scale}x{h * scale}: {e}")
-                    logs += [f"--- {w * scale}x{h * scale}"] + wd.console()
-                    wd.stop()
+                    finally:
+                        logs += [f"--- {w * scale}x{h * scale}"] + wd.console()
+                        wd.stop()
         finally:
             for p in (driver, server):
                 if p:
