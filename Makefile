@@ -12,7 +12,14 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
            libbenchmark-dev xvfb xdotool imagemagick xauth
 
-.PHONY: play test test-asan deps build bench clean format check-levels
+# The browser build: Debian's emscripten, the libraries from Debian's source packages (built once
+# into $(WEB)/deps), a headless Chromium for its test.
+WEB          ?= build-web
+PORT         ?= 8080
+WEB_PACKAGES = emscripten chromium chromium-driver python3 dpkg-dev cmake make librsvg2-bin \
+               fonts-dejavu-core imagemagick
+
+.PHONY: play test test-asan deps build bench clean format check-levels web web-deps serve-web test-web
 
 play: build
 	@$(BUILD)/app/skyhop $(ARGS)
@@ -42,8 +49,24 @@ build: deps
 deps:
 	@sh tools/install-deps.sh $(PACKAGES)
 
+# The game for a phone's browser: $(WEB)/site/index.html and what it loads.
+web: web-deps
+	sh tools/web/build.sh $(WEB) $(JOBS) $(CMAKE_ARGS)
+
+web-deps:
+	@sh tools/install-deps.sh $(WEB_PACKAGES)
+
+# Serves $(WEB)/site on 127.0.0.1:$(PORT) (PORT=0: any free port) with the headers it needs.
+serve-web: web
+	python3 tools/web/serve.py $(WEB)/site --port $(PORT)
+
+# Headless Chromium at phone sizes, and the settings file across the two builds.
+test-web: web build
+	python3 tests/web/browser_test.py $(WEB)/site $(WEB)/test-web \
+	  --store "$(WEB)/tests/web/store_roundtrip.js" "$(BUILD)/tests/web/store_roundtrip" tests/web/store_vectors.txt
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB)

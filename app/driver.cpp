@@ -11,6 +11,7 @@
 #include "app/json.h"
 #include "app/services.h"
 #include "engine/core/object_path.h"
+#include "engine/platform/compat.h"
 
 namespace sky {
 
@@ -40,7 +41,7 @@ int toInt(const std::string& s, const char* what) {
 
 float toFloat(const std::string& s, const char* what) {
   float v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto r = floatFromChars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(std::fabs(v) <= kMaxMagnitude))
     fail(std::string(what) + " must be a number from -1e18 to 1e18 that a float can hold, not '" + s + "'");
   return v;
@@ -48,7 +49,7 @@ float toFloat(const std::string& s, const char* what) {
 
 double toDouble(const std::string& s, const char* what) {
   double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto r = floatFromChars(s.data(), s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
     fail(std::string(what) + " must be a finite number, not '" + s + "'");
   return v;

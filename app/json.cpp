@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/object_path.h"
+#include "engine/platform/compat.h"
 
 namespace sky {
 
@@ -130,7 +131,7 @@ Json& Json::num(float v) {
     return *this;
   }
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = floatToChars(buf, buf + sizeof buf, v);
   out_.append(buf, r.ptr);
   return *this;
 }
@@ -142,7 +143,7 @@ Json& Json::num(double v) {
     return *this;
   }
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = floatToChars(buf, buf + sizeof buf, v);
   out_.append(buf, r.ptr);
   return *this;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/platform/compat.h"
+
 namespace sky {
 
 // ---------------------------------------------------------------------------------------------------
@@ -96,7 +98,7 @@ bool Parser::args(const Tokens& t, size_t minArgs, size_t maxArgs) {
 
 bool Parser::number(std::string_view word, Range range, float& value) {
   float v = 0.0f;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [end, ec] = floatFromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) {
     return fail("'" + std::string(word) + "' is not a number");
   }

@@ -1,11 +1,11 @@
 #pragma once
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <queue>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/platform/compat.h"  // <coroutine>
 
 namespace sky {
 

@@ -1,9 +1,9 @@
 #include "engine/store/store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "engine/platform/compat.h"
 #include "engine/store/store_disk.h"
 #include "engine/store/store_writer.h"
 
@@ -14,7 +14,7 @@ static_assert(sizeof(int) == sizeof(int32_t), "the store keeps 32-bit ints");
 
 // Bit-equal: -0.0 differs from 0.0, a NaN equals the same NaN.
 bool same(int32_t a, int32_t b) { return a == b; }
-bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same(float a, float b) { return bitCast<uint32_t>(a) == bitCast<uint32_t>(b); }
 
 template <class Slot>
 bool changedHere(const Slot& slot) {

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <unordered_set>
+
+#include "engine/platform/compat.h"
 
 namespace sky {
 namespace {
@@ -26,7 +29,11 @@ constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
 template <class T>
 void appendNumber(std::string& out, T value) {
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  std::to_chars_result res;
+  if constexpr (std::is_floating_point_v<T>)
+    res = floatToChars(buf, buf + sizeof buf, value);
+  else
+    res = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, res.ptr);
 }
 
@@ -102,7 +109,11 @@ bool takeQuotedKey(std::string_view& text, std::string& key) {
 template <class T>
 bool parseWhole(std::string_view text, T& value) {
   if (text.empty()) return false;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+  std::from_chars_result res;
+  if constexpr (std::is_floating_point_v<T>)
+    res = floatFromChars(text.data(), text.data() + text.size(), value);
+  else
+    res = std::from_chars(text.data(), text.data() + text.size(), value);
   return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 

@@ -1,0 +1,261 @@
+// skyhop in a browser: the page calls one frame per animation frame; the settings file lives in a
+// folder the page keeps in the browser's storage (tools/web/pre.js), synced after every write.
+// The page also answers driver commands (skyhop_command) and a status line (skyhop_status) for the
+// browser test.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/driver.h"
+#include "app/json.h"
+#include "app/setup.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/sdl_device.h"
+#include "engine/render/render_system.h"
+#include "game/menus/c_pause_panel.h"
+
+namespace sky {
+namespace {
+
+// Where the page puts the files: the art and sounds, the font, the settings folder.
+constexpr const char* kAssetDir = "/assets";
+constexpr const char* kFontFile = "/fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kDataDir = "/data";
+
+/// The game in the page: the window's work, one frame per call.
+class WebGame {
+ public:
+  explicit WebGame(std::unique_ptr<App> app) : app_(std::move(app)), driver_(*app_) {}
+  bool open();
+  void frame();
+  std::string command(const std::string& line);
+  std::string status() const;
+  void watch();
+
+ private:
+  void pauseForBackground();
+  void syncScreen();
+  void syncStore();
+
+  std::unique_ptr<App> app_;
+  Driver driver_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  RenderSystem* render_ = nullptr;
+  SdlInput input_;
+  uint64_t last_ = 0;
+  long long frames_ = 0;
+  double firstFrameMs_ = -1;  // page time (since navigation) of the first frame
+  bool hidden_ = false;
+  uint64_t syncedWrites_ = 0;
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+};
+
+bool WebGame::open() {
+  Engine& e = *app_->engine;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    e.log().error(std::string("cannot start the page's video: ") + SDL_GetError());
+    return false;
+  }
+  // The page's style sizes the canvas to the screen; SDL follows it, in device pixels.
+  window_ = SDL_CreateWindow("Skyhop", 0, 0, 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (window_ && !renderer_) {
+    e.log().info(std::string("no WebGL (") + SDL_GetError() + "); drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    e.log().error(std::string("cannot draw in the page: ") + SDL_GetError());
+    return false;
+  }
+  Device& device = e.device();
+  device.setLanguage(app_->options.language.empty() ? sdlDeviceLanguage()
+                                                    : languageFromName(app_->options.language));
+  PlatformKind platform = sdlPlatform();
+  if (!app_->options.platform.empty()) platformFromName(app_->options.platform, platform);
+  device.setPlatform(platform);
+
+  render_ = &e.addSystem(std::make_unique<RenderSystem>(renderer_, *app_->sprites, e.log()));
+  connectRenderer(*render_);
+  syncScreen();
+  input_.openSensors();
+  e.input().setSource(&input_);
+  if (!e.scenes().has(app_->options.scene)) {
+    e.log().error("there is no scene with build index " + std::to_string(app_->options.scene) +
+                  "; starting in the menu");
+    app_->options.scene = 0;
+  }
+  try {
+    e.loadSceneNow(app_->options.scene);
+  } catch (const SceneError& err) {
+    e.log().error(err.what());  // the scene is loaded all the same
+  }
+  last_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void WebGame::frame() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      pauseForBackground();
+    input_.handleEvent(event);
+  }
+  watch();
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double seconds = double(now - last_) / double(SDL_GetPerformanceFrequency());
+  last_ = now;
+  syncScreen();
+  app_->engine->frame(seconds);
+  if (++frames_ == 1) {
+    firstFrameMs_ = emscripten_get_now();  // performance.now(): from the page's navigation
+    app_->engine->log().info("first frame after " + std::to_string(int(firstFrameMs_)) + " ms of the page");
+  }
+}
+
+// Runs before every frame and every quarter second, also while the tab is hidden and the browser
+// runs no frames: a tab sent to the background saves, pauses the run and holds the sounds at once,
+// and every write of the settings file reaches the browser's storage.
+void WebGame::watch() {
+  const bool hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0;
+  if (hidden != hidden_) {
+    hidden_ = hidden;
+    if (auto* audio = app_->engine->system<AudioSystem>()) audio->setSuspended(hidden);
+    if (hidden)
+      pauseForBackground();
+    else
+      last_ = SDL_GetPerformanceCounter();  // the hidden time is no game time
+  }
+  syncStore();
+}
+
+// The player switched tabs or apps: save now, and pause a run as its pause button would.
+void WebGame::pauseForBackground() {
+  app_->engine->store().saveSoon();
+  C_PausePanel::pauseOnFocusLoss(*app_->engine);
+}
+
+void WebGame::syncScreen() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  input_.setViewport(ww, wh, pw, ph);
+  if (pw == pixelWidth_ && ph == pixelHeight_) return;
+  pixelWidth_ = pw;
+  pixelHeight_ = ph;
+  render_->setScreenSize(pw, ph);
+  // The notch and rounded corners, as the page's style reports them (CSS pixels: top, right,
+  // bottom, left), make the safe area; origin bottom left.
+  const double scale = double(pw) / double(ww > 0 ? ww : pw);
+  const float top = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(0); }));
+  const float right = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(1); }));
+  const float bottom = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(2); }));
+  const float left = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(3); }));
+  render_->screen().safeArea = {left, bottom, float(pw) - left - right, float(ph) - top - bottom};
+  app_->engine->log().info("drawing at " + std::to_string(pw) + "x" + std::to_string(ph));
+}
+
+// Each write the store's writer finished goes to the browser's storage; the page runs one sync at
+// a time and another after it when more came in meanwhile.
+void WebGame::syncStore() {
+  const uint64_t writes = app_->engine->store().writeCount();
+  if (writes == syncedWrites_) return;
+  syncedWrites_ = writes;
+  EM_ASM({ Module.skyhopSync(); });
+}
+
+std::string WebGame::command(const std::string& line) {
+  bool quit = false;
+  return driver_.execute(line, quit);  // quit means nothing in a page
+}
+
+std::string WebGame::status() const {
+  Engine& e = *app_->engine;
+  Json j;
+  j.beginObject();
+  j.key("frames").num(frames_);
+  j.key("firstFrameMs").num(firstFrameMs_);
+  j.key("scene").num(e.activeScene());
+  j.key("width").num(pixelWidth_).key("height").num(pixelHeight_);
+  j.key("storeWrites").num(static_cast<long long>(e.store().writeCount()));
+  j.endObject();
+  return j.text();
+}
+
+std::unique_ptr<WebGame> game;
+
+void frameCallback() { game->frame(); }
+void watchCallback(void*) { game->watch(); }
+
+// The page passes its address's query as flags: ?scene=1&seed=4&language=French&platform=phone.
+// False, with a line on the console, for a value the flag does not take.
+bool parseFlags(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i], value = argv[i + 1];
+    int n = 0;
+    const bool whole =
+        std::from_chars(value.data(), value.data() + value.size(), n).ptr == value.data() + value.size();
+    PlatformKind kind{};
+    if (((flag == "--scene" || flag == "--seed") && (!whole || n < 0)) ||
+        (flag == "--platform" && !platformFromName(value, kind))) {
+      std::fprintf(stderr, "skyhop: %s does not take '%s'\n", flag.c_str(), value.c_str());
+      return false;
+    }
+    if (flag == "--scene")
+      o.scene = n;
+    else if (flag == "--seed")
+      o.seed = uint32_t(n);
+    else if (flag == "--language")
+      o.language = value;
+    else if (flag == "--platform")
+      o.platform = value;
+    else
+      std::fprintf(stderr, "skyhop: the page ignores '%s'\n", flag.c_str());
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace sky
+
+extern "C" {
+/// One driver command (see the README), answered as its JSON line.
+EMSCRIPTEN_KEEPALIVE const char* skyhop_command(const char* line) {
+  static std::string answer;
+  answer = sky::game ? sky::game->command(line) : R"({"ok": false, "error": "the game is not running"})";
+  return answer.c_str();
+}
+
+/// Frames run, the page time of the first, the scene, the drawing size and the store's writes.
+EMSCRIPTEN_KEEPALIVE const char* skyhop_status() {
+  static std::string answer;
+  answer = sky::game ? sky::game->status() : "{}";
+  return answer.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  setenv("SKYHOP_ASSET_DIR", sky::kAssetDir, 0);
+  setenv("SKYHOP_FONT", sky::kFontFile, 0);
+  sky::Options options;
+  if (!sky::parseFlags(argc, argv, options)) options = {};  // a wrong address still plays
+  options.dataDir = sky::kDataDir;
+  auto app = sky::makeApp(options, false);
+  if (app) sky::game = std::make_unique<sky::WebGame>(std::move(app));
+  if (!sky::game || !sky::game->open()) {
+    EM_ASM({ if (Module.skyhopFailed) Module.skyhopFailed(); });
+    return 1;
+  }
+  // The browser calls the frame at its display's rate; main returns to it at once.
+  emscripten_set_interval(sky::watchCallback, 250, nullptr);
+  emscripten_set_main_loop(sky::frameCallback, 0, false);
+  return 0;
+}
