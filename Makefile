@@ -12,12 +12,20 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
            libbenchmark-dev xvfb xdotool imagemagick xauth
 
-.PHONY: play test test-asan deps build bench clean format check-levels
+# The fuzz targets need clang and its libFuzzer (Debian's clang 14); the main build stays gcc.
+FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+FUZZ_BUILD    ?= $(BUILD)-fuzz
+FUZZ_TARGETS   = store driver
+# How long `make fuzz` runs each target; `make test` runs each for a few seconds.
+FUZZ_SECONDS  ?= 60
+CMAKE_ARGS    += -DSKYHOP_FUZZ_BUILD=$(abspath $(FUZZ_BUILD))
+
+.PHONY: play test test-asan deps fuzz-deps build fuzz-build fuzz bench clean format check-levels
 
 play: build
 	@$(BUILD)/app/skyhop $(ARGS)
 
-test: build
+test: build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
@@ -39,8 +47,25 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The libFuzzer programs, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer: every
+# library is instrumented, only the fuzz targets are linked.
+fuzz-build: deps fuzz-deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_ARGS) -DSKYHOP_FUZZ=ON -DSKYHOP_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+# Each target for FUZZ_SECONDS, growing its corpus in the fuzz build (the seeds in tests/fuzz/corpus stay).
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  tests/fuzz/run_fuzzer.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t $(FUZZ_SECONDS) tests/fuzz/corpus/$$t \
+	    $(FUZZ_BUILD)/tests/fuzz/corpus-$$t || exit 1; \
+	done
+
 deps:
 	@sh tools/install-deps.sh $(PACKAGES)
+
+fuzz-deps:
+	@sh tools/install-deps.sh $(FUZZ_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
