@@ -8,8 +8,8 @@
 namespace sky::fuzz {
 
 [[noreturn]] inline void broken(const char* promise, std::string_view detail) {
-  std::fprintf(stderr, "fuzz: broken promise: %s\n  %.*s\n", promise, int(detail.size() > 400 ? 400 : detail.size()),
-               detail.data());
+  std::fprintf(stderr, "fuzz: broken promise: %s\n  %.*s\n", promise,
+               int(detail.size() > 400 ? 400 : detail.size()), detail.data());
   std::abort();
 }
 

@@ -35,7 +35,8 @@ std::string seal(std::string_view body) {
 
 // NaN keeps only its sign through the file; every other float keeps its bits.
 bool sameFloat(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
