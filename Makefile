@@ -40,8 +40,15 @@ SEEDS ?= 10000
 check-levels: build
 	$(BUILD)/tools/levelcheck/levelcheck --seeds $(SEEDS) --height 2000 --threads $(JOBS)
 
+# Every benchmark, then one table of their figures (bench/report). The windowed run lasts
+# WINDOW_SECONDS (600 for the full ten minutes).
+WINDOW_SECONDS ?= 60
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@: > $(BUILD)/bench/results.txt
+	@for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] && WINDOW_SECONDS=$(WINDOW_SECONDS) "$$b" 2>&1 | tee -a $(BUILD)/bench/results.txt; \
+	done; true
+	@bench/report/report.sh $(BUILD)/bench/results.txt
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
