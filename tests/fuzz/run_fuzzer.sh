@@ -27,8 +27,12 @@ fi
 crashes="$(dirname "$fuzzer")/crashes"
 mkdir -p "$corpus" "$crashes"
 
+dict=()
+words="$(dirname "$0")/$name.dict"
+[ -f "$words" ] && dict=(-dict="$words")
+
 echo "fuzzing $name for $seconds s from $seeds"
-"$fuzzer" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 "${dict[@]}" \
   -artifact_prefix="$crashes/$name-" "$corpus" "$seeds"
 status=$?
 if [ $status -ne 0 ]; then
