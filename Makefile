@@ -19,12 +19,21 @@ PORT         ?= 8080
 WEB_PACKAGES = emscripten chromium chromium-driver python3 dpkg-dev cmake make librsvg2-bin \
                fonts-dejavu-core imagemagick
 
-.PHONY: play test test-asan deps build bench clean format check-levels web web-deps serve-web test-web
+# The fuzz targets need clang and its libFuzzer (Debian's clang 14); the main build stays gcc.
+FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+FUZZ_BUILD    ?= $(BUILD)-fuzz
+FUZZ_TARGETS   = store driver
+# How long `make fuzz` runs each target; `make test` runs each for a few seconds.
+FUZZ_SECONDS  ?= 60
+CMAKE_ARGS    += -DSKYHOP_FUZZ_BUILD=$(abspath $(FUZZ_BUILD))
+
+.PHONY: play test test-asan deps fuzz-deps build fuzz-build fuzz bench clean format check-levels web web-deps \
+        serve-web test-web
 
 play: build
 	@$(BUILD)/app/skyhop $(ARGS)
 
-test: build
+test: build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
@@ -39,12 +48,33 @@ SEEDS ?= 10000
 check-levels: build
 	$(BUILD)/tools/levelcheck/levelcheck --seeds $(SEEDS) --height 2000 --threads $(JOBS)
 
+# Every benchmark, then one table of their figures (bench/report). The windowed run lasts
+# WINDOW_SECONDS (600 for the full ten minutes).
+WINDOW_SECONDS ?= 60
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@: > $(BUILD)/bench/results.txt
+	@for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] && WINDOW_SECONDS=$(WINDOW_SECONDS) "$$b" 2>&1 | tee -a $(BUILD)/bench/results.txt; \
+	done; true
+	@bench/report/report.sh $(BUILD)/bench/results.txt
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The libFuzzer programs, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer: every
+# library is instrumented, only the fuzz targets are linked.
+fuzz-build: deps fuzz-deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_ARGS) -DSKYHOP_FUZZ=ON -DSKYHOP_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+# Each target for FUZZ_SECONDS, growing its corpus in the fuzz build (the seeds in tests/fuzz/corpus stay).
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  tests/fuzz/run_fuzzer.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t $(FUZZ_SECONDS) tests/fuzz/corpus/$$t \
+	    $(FUZZ_BUILD)/tests/fuzz/corpus-$$t || exit 1; \
+	done
 
 deps:
 	@sh tools/install-deps.sh $(PACKAGES)
@@ -64,6 +94,9 @@ serve-web: web
 test-web: web build
 	python3 tests/web/browser_test.py $(WEB)/site $(WEB)/test-web \
 	  --store "$(WEB)/tests/web/store_roundtrip.js" "$(BUILD)/tests/web/store_roundtrip" tests/web/store_vectors.txt
+
+fuzz-deps:
+	@sh tools/install-deps.sh $(FUZZ_PACKAGES)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/figure.h"
+
 namespace sky {
 
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -37,13 +39,17 @@ class MedianCollector : public benchmark::ConsoleReporter {
   std::set<std::string> median_;
 };
 
-/// Runs the registered benchmarks and prints "ratio engine/raw: X" from the two named ones.
-inline void runAndPrintRatio(MedianCollector::Clock clock, const std::string& engine,
-                             const std::string& raw) {
+/// Runs the registered benchmarks and prints "ratio engine/raw: X" from the two named ones, and
+/// the ratio as the report's figure `figure`.
+inline void runAndPrintRatio(MedianCollector::Clock clock, const std::string& engine, const std::string& raw,
+                             const char* figure) {
   MedianCollector reporter(clock);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double e = reporter.time[engine], r = reporter.time[raw];
-  if (e > 0 && r > 0) std::printf("ratio engine/raw: %.3f\n", e / r);
+  if (e > 0 && r > 0) {
+    std::printf("ratio engine/raw: %.3f\n", e / r);
+    printFigure(figure, e / r);
+  }
 }
 
 }  // namespace sky

@@ -360,11 +360,12 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
     const double x = reporter.time[a], y = reporter.time[b];
     if (x > 0 && y > 0) std::printf("ratio %s: %.3f\n", label, x / y);
+    return x > 0 && y > 0 ? x / y : 0.0;
   };
   for (const int count : kIdleCounts)
     ratio(("idle triggers/static colliders at " + std::to_string(count)).c_str(), idleName(true, count),
           idleName(false, count));
-  ratio("engine/raw", "engine_step", "raw_box2d_step");
+  sky::printFigure("physics.step", ratio("engine/raw", "engine_step", "raw_box2d_step"));
   benchmark::Shutdown();
   return 0;
 }

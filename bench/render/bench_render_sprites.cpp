@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("raw_500_quads", [&](benchmark::State& s) {
     for (auto _ : s) scene.rawFrame();
   })->Unit(benchmark::kMillisecond);
-  runAndPrintRatio(MedianCollector::Clock::Real, "engine_500_sprites", "raw_500_quads");
+  runAndPrintRatio(MedianCollector::Clock::Real, "engine_500_sprites", "raw_500_quads", "drawing.sprites");
   benchmark::Shutdown();
   return 0;
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/setup.h"
+#include "bench/common/climber.h"
+#include "bench/common/figure.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
 #include "game/run/player.h"
@@ -53,38 +55,22 @@ double spawnMilliseconds(const std::filesystem::path& dir, int n) {
   return since(t) * 1e3;
 }
 
-// The run-scene test's bot: toward the highest platform it can still reach.
-float steer(Engine& e, GameObject& player) {
-  const Vec3 p = player.transform().position();
-  const float vy = player.get<Rigidbody2D>()->velocity().y;
-  const float g = 9.81f * 1.55f;
-  const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
-  GameObject* best = nullptr;
-  e.world().forEach([&](GameObject& o) {
-    if (!o.compareTag("Platform") || !o.activeInHierarchy()) return;
-    const Vec3 q = o.transform().position();
-    if (q.y > peak - 0.45f || q.y < p.y - 3) return;
-    if (!best || q.y > best->transform().position().y) best = &o;
-  });
-  if (!best) return 0;
-  const float dx = best->transform().position().x - p.x;
-  return std::fabs(dx) < 0.15f ? 0.0f : std::clamp(dx * 2, -1.0f, 1.0f);
-}
-
 void climb(const std::filesystem::path& dir, int gameSeconds) {
   auto app = runScene(dir);
   GameObject* player = app->engine->world().find("Player_Blue");
   const auto t = Clock::now();
-  long quiet = 0, allocating = 0;  // frames that made no object: with and without a heap allocation
+  long quiet = 0, allocating = 0,
+       allocated = 0;  // frames that made no object, those that allocated, and how often
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
-    app->scripted.setAxis(steer(*app->engine, *player));
+    app->scripted.setAxis(steerToReach(*app->engine, *player));
     const long before = allocations.load();
     const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
     if (frame < 600 || app->engine->world().made() != made) continue;  // warm-up and spawn frames aside
     ++quiet;
+    allocated += allocations.load() - before;
     if (allocations.load() != before) ++allocating;
   }
   const double wall = since(t);
@@ -94,6 +80,10 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
       "climb: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live objects\n",
       gameSeconds, wall, gameSeconds / wall, ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f,
       app->engine->world().count());
+  printFigure("run.speed", gameSeconds / wall);
+  printFigure("run.quiet_frames", double(quiet));
+  printFigure("run.allocating_quiet_frames", double(allocating));
+  printFigure("run.allocations_per_quiet_frame", quiet ? double(allocated) / double(quiet) : 0.0);
 }
 
 }  // namespace

@@ -55,3 +55,4 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "bench_startup: median first frame ${runs} runs: $(median "${launch[@]}") ms after launch," \
   "$(median "${inproc[@]}") ms in process (target < 200 ms)"
+echo "figure startup.first_frame_ms $(median "${launch[@]}")"

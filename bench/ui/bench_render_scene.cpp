@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("raw_530_quads", [&](benchmark::State& s) {
     for (auto _ : s) scene.rawFrame();
   })->Unit(benchmark::kMillisecond);
-  runAndPrintRatio(MedianCollector::Clock::Real, "engine_500_sprites_30_texts", "raw_530_quads");
+  runAndPrintRatio(MedianCollector::Clock::Real, "engine_500_sprites_30_texts", "raw_530_quads",
+                   "drawing.scene");
   benchmark::Shutdown();
   return 0;
 }
