@@ -2,6 +2,7 @@
 
 #include "content/art.h"
 #include "content/build.h"
+#include "content/coin_counter.h"
 #include "content/level_templates.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
@@ -201,6 +202,7 @@ void buildRunScene(Engine& e) {
 
   buildBottomZone(e, camera);
   buildSounds(e);
+  buildCoinCounter(e);
 }
 
 }  // namespace sky
