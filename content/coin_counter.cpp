@@ -28,13 +28,14 @@ GameObject& buildCoinCounter(Engine& e) {
   GameObject& hud = uiChild(e, &canvas, "HUD");
   GameObject& text = uiChild(e, &hud, "CoinsText");
   if (!text.get<Text>()) {
-    text.get<RectTransform>()->place({1, 1}, {300, 110}, {1, 1}, {-ui::kMargin, -ui::kMargin});
+    // The digits grow to the right of the coin icon, six of them within the margin.
+    text.get<RectTransform>()->place({1, 1}, {250, 110}, {1, 1}, {-ui::kMargin, -ui::kMargin});
     Text& t = text.add<Text>();
     t.text = std::to_string(e.store().getInt(keys::kPlayerCoins, 0));  // until the first frame
     t.fontSize = 64;
-    t.hAlign = HAlign::Right;
+    t.hAlign = HAlign::Left;
     GameObject& icon = e.world().create("Coin", &text);
-    icon.add<RectTransform>().place({0, 0.5f}, {96, 96});
+    icon.add<RectTransform>().place({0, 0.5f}, {96, 96}, {1, 0.5f}, {-16, 0});
     Image& img = icon.add<Image>();
     img.sprite = spriteNamed(e, "ui_icon_coin");
     img.preserveAspect = true;

@@ -26,7 +26,7 @@ constexpr Vec2 kPlatformBox{tuning::kPlatformWidth, tuning::kPlatformHeight};
 constexpr Vec2 kFirePlatformBox{tuning::kPlatformWidth + 0.4f, tuning::kPlatformHeight};
 constexpr Vec2 kFlameHarm{0.1f, 0.2f};
 constexpr float kFlameApart = 0.1f;  // between the two flames' middles
-constexpr float kFlameArtHeight = 0.32f, kFlameSink = 0.03f;
+constexpr float kFlameArtHeight = 0.42f, kFlameSink = 0.03f;
 
 // Enemies: 0.6 x 0.5 art standing on its platform. The stomp surface is the box's top; the harm is
 // a little wider and stays below that top, so feet coming down always stomp before the harm
