@@ -146,6 +146,55 @@ Template pickup(const char* name, const char* object, const char* sprite) {
   });
 }
 
+// The walking part of an enemy, standing on a platform whose top is `floor` below the enemy's
+// root: the walker (tagged "AnimalEnemy", the stomp surface) with its harmful child 0 and its
+// burst child 1, and two direction markers at the ends of a walk that stays on the platform.
+void buildWalk(Engine& e, GameObject& enemy, const std::string& base, float floor, bool turtle) {
+  auto& script = enemy.add<AnimalEnemyScript>();
+  script.speed = -kEnemySpeed;  // towards -x, the way the art faces unturned
+  const float y = -floor + kEnemyArt.y / 2;
+  GameObject& walker = makeObject(e, "Walker", &enemy, {0, y, 0});
+  walker.setTag(tags::kAnimalEnemy);
+  walker.add<Rigidbody2D>(BodyType::Kinematic);
+  // One-way: only feet coming down onto its top stomp it; from the side or below the harm reaches.
+  addBox(walker, kStompBox, Box::OneWay, {0, kStompBox.y / 2 - kEnemyArt.y / 2});
+  script.enemy = ObjectRef(walker);
+  auto& death = walker.add<AnimalEnemyDeath>();
+  death.jumpForce = tuning::kPlatformJumpForce;
+  death.enemy = ObjectRef(enemy);
+  death.audio_dead = Ref<AudioSource>(soundOn(walker, "stomp"));
+
+  // Child 0: the harm. On the turtle it is also the shell that turns, and its spikes reach over
+  // the top; on the others it stays under the stomp surface, so a landing always stomps first.
+  GameObject& harm = makeObject(e, turtle ? "Shell" : "Harm", &walker);
+  harm.setTag("Hazard");
+  GameObject& art = turtle ? harm : walker;
+  addSprite(e, art, base + "_0", tuning::kOrderEnemy);
+  death.anim_ = Ref<Animator>(art.add<Animator>(enemyController(e, base)));
+  const Vec2 size = turtle ? kSpikeHarm : kEnemyHarm;
+  addBox(harm, size, Box::Trigger, {0, kHarmFloor + size.y / 2 - kEnemyArt.y / 2});
+  harm.add<DeathZone>();
+  burstChild(e, walker, "puff", 8, Color{1, 1, 1, 0.9f});
+
+  // The walker turns when its box meets a marker's: its centre stays within the walk.
+  const float reach = kEnemyWalk + kStompBox.x / 2 + kMarkerBox.x / 2;
+  for (const float side : {-1.0f, 1.0f}) {
+    GameObject& marker = makeObject(e, side < 0 ? "LeftMarker" : "RightMarker", &enemy, {side * reach, y, 0});
+    marker.setTag("Marker");
+    addBox(marker, kMarkerBox, Box::Trigger);
+    if (turtle) {
+      auto& m = marker.add<ChangeDirectionEnemyTurtle>();
+      m.enemy = Ref<AnimalEnemyScript>(script);
+      m.enemy_transform = ObjectRef(harm);
+      m.m_Animator = death.anim_;
+    } else {
+      auto& m = marker.add<ChangeDirectionENemy>();
+      m.enemy = Ref<AnimalEnemyScript>(script);
+      m.enemy_transform = ObjectRef(walker);
+    }
+  }
+}
+
 }  // namespace
 
 Template plainPlatformTemplate() {
@@ -220,70 +269,6 @@ Template firePlatformTemplate() {
     return o;
   });
 }
-
-namespace {
-
-// The walking part of an enemy, standing on a platform whose top is `floor` below the enemy's
-// root: the walker (tagged "AnimalEnemy", the stomp surface) with its harmful child 0 and its
-// burst child 1, and two direction markers at the ends of a walk that stays on the platform.
-struct Walk {
-  GameObject* walker = nullptr;
-  GameObject* facing = nullptr;  // what the markers turn
-  AnimalEnemyScript* script = nullptr;
-};
-
-Walk buildWalk(Engine& e, GameObject& enemy, const std::string& base, float floor, bool turtle) {
-  Walk w;
-  auto& script = enemy.add<AnimalEnemyScript>();
-  script.speed = -kEnemySpeed;  // towards -x, the way the art faces unturned
-  w.script = &script;
-  const float y = -floor + kEnemyArt.y / 2;
-  GameObject& walker = makeObject(e, "Walker", &enemy, {0, y, 0});
-  walker.setTag(tags::kAnimalEnemy);
-  walker.add<Rigidbody2D>(BodyType::Kinematic);
-  // One-way: only feet coming down onto its top stomp it; from the side or below the harm reaches.
-  addBox(walker, kStompBox, Box::OneWay, {0, kStompBox.y / 2 - kEnemyArt.y / 2});
-  script.enemy = ObjectRef(walker);
-  auto& death = walker.add<AnimalEnemyDeath>();
-  death.jumpForce = tuning::kPlatformJumpForce;
-  death.enemy = ObjectRef(enemy);
-  death.audio_dead = Ref<AudioSource>(soundOn(walker, "stomp"));
-
-  // Child 0: the harm. On the turtle it is also the shell that turns, and its spikes reach over
-  // the top; on the others it stays under the stomp surface, so a landing always stomps first.
-  GameObject& harm = makeObject(e, turtle ? "Shell" : "Harm", &walker);
-  harm.setTag("Hazard");
-  GameObject& art = turtle ? harm : walker;
-  addSprite(e, art, base + "_0", tuning::kOrderEnemy);
-  death.anim_ = Ref<Animator>(art.add<Animator>(enemyController(e, base)));
-  const Vec2 size = turtle ? kSpikeHarm : kEnemyHarm;
-  addBox(harm, size, Box::Trigger, {0, kHarmFloor + size.y / 2 - kEnemyArt.y / 2});
-  harm.add<DeathZone>();
-  burstChild(e, walker, "puff", 8, Color{1, 1, 1, 0.9f});
-  w.walker = &walker;
-  w.facing = &art;
-
-  // The walker turns when its box meets a marker's: its centre stays within the walk.
-  const float reach = kEnemyWalk + kStompBox.x / 2 + kMarkerBox.x / 2;
-  for (const float side : {-1.0f, 1.0f}) {
-    GameObject& marker = makeObject(e, side < 0 ? "LeftMarker" : "RightMarker", &enemy, {side * reach, y, 0});
-    marker.setTag("Marker");
-    addBox(marker, kMarkerBox, Box::Trigger);
-    if (turtle) {
-      auto& m = marker.add<ChangeDirectionEnemyTurtle>();
-      m.enemy = Ref<AnimalEnemyScript>(script);
-      m.enemy_transform = ObjectRef(harm);
-      m.m_Animator = death.anim_;
-    } else {
-      auto& m = marker.add<ChangeDirectionENemy>();
-      m.enemy = Ref<AnimalEnemyScript>(script);
-      m.enemy_transform = ObjectRef(walker);
-    }
-  }
-  return w;
-}
-
-}  // namespace
 
 // Crab and beetle walk on the enemy platform under them (the spawner puts them 0.4 above it). The
 // turtle stands at x = 0 whatever that platform's x, so it brings a ledge of its own: level with

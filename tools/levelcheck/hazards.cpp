@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -19,15 +18,6 @@ namespace {
 constexpr float kOvershootSeconds = 0.1f;
 constexpr float kUnbounded = 1000;  // no marker on that side: it may walk anywhere
 
-Rect boxOf(const BoxCollider2D& box) {
-  const Transform& t = box.gameObject().transform();
-  const Vec3 scale = t.lossyScale();
-  const Vec3 at = t.position();
-  const float cx = at.x + box.offset().x * scale.x, cy = at.y + box.offset().y * scale.y;
-  const float hw = std::fabs(box.size().x * scale.x) / 2, hh = std::fabs(box.size().y * scale.y) / 2;
-  return {cx - hw, cx + hw, cy - hh, cy + hh};
-}
-
 const BoxCollider2D* solidBox(const GameObject& o) {
   for (auto& c : o.components())
     if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && !b->isTrigger()) return b;
@@ -39,7 +29,7 @@ void markersOf(World& world, const AnimalEnemyScript& walk, std::vector<Rect>& o
   for (Component* c : world.componentsOf<Marker>()) {
     auto* m = static_cast<Marker*>(c);
     if (m->enemy.get() != &walk || !m->gameObject().activeInHierarchy()) continue;
-    if (const auto* box = m->gameObject().template get<BoxCollider2D>()) out.push_back(boxOf(*box));
+    if (const auto* box = m->gameObject().template get<BoxCollider2D>()) out.push_back(worldBox(*box));
   }
 }
 
@@ -51,7 +41,7 @@ Walks::Walks(World& world) {
     GameObject* walker = walk->enemy.get();
     const BoxCollider2D* box = walker ? solidBox(*walker) : nullptr;
     if (!box || !walker->activeInHierarchy() || walk->speed == 0) continue;
-    const Rect w = boxOf(*box);
+    const Rect w = worldBox(*box);
     std::vector<Rect> markers;
     markersOf<ChangeDirectionENemy>(world, *walk, markers);
     markersOf<ChangeDirectionEnemyTurtle>(world, *walk, markers);

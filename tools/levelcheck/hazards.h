@@ -25,7 +25,6 @@ class Walks {
   Rect sweep(const GameObject& o, Rect box) const;
   /// A hazard's box: walking with its enemy, or standing.
   void add(const GameObject& o, Rect box, Level& level) const;
-  size_t count() const { return travel_.size(); }
 
  private:
   struct Travel {

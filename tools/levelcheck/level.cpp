@@ -63,15 +63,6 @@ bool usableOnce(const GameObject& o) {
          o.compareTag(tags::kAnimalEnemy);
 }
 
-Rect worldBox(const BoxCollider2D& box) {
-  const Transform& t = box.gameObject().transform();
-  const Vec3 scale = t.lossyScale();
-  const Vec3 at = t.position();
-  const float cx = at.x + box.offset().x * scale.x, cy = at.y + box.offset().y * scale.y;
-  const float hw = std::fabs(box.size().x * scale.x) / 2, hh = std::fabs(box.size().y * scale.y) / 2;
-  return {cx - hw, cx + hw, cy - hh, cy + hh};
-}
-
 // The first solid (not trigger) box of an object, or the first box at all.
 const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
   for (auto& c : o.components())
@@ -81,6 +72,15 @@ const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
 }
 
 }  // namespace
+
+Rect worldBox(const BoxCollider2D& box) {
+  const Transform& t = box.gameObject().transform();
+  const Vec3 scale = t.lossyScale();
+  const Vec3 at = t.position();
+  const float cx = at.x + box.offset().x * scale.x, cy = at.y + box.offset().y * scale.y;
+  const float hw = std::fabs(box.size().x * scale.x) / 2, hh = std::fabs(box.size().y * scale.y) / 2;
+  return {cx - hw, cx + hw, cy - hh, cy + hh};
+}
 
 void Level::sort() {
   std::sort(surfaces.begin(), surfaces.end(),

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace sky {
+class BoxCollider2D;
 class World;
-}
+}  // namespace sky
 
 namespace sky::levelcheck {
 
@@ -65,6 +66,9 @@ struct Jumper {
   // The bottom zone's top below the camera, which follows the arc's highest point.
   float deathBelowCamera = 6.0f;
 };
+
+/// The world box of a collider, scaled with its object.
+Rect worldBox(const BoxCollider2D& box);
 
 /// Reads the level from a scene: surfaces are objects with a solid or one-way box and a behaviour
 /// that has a "jumpForce"; once-only are falling and fire platforms and stompable enemies; hazards
