@@ -302,10 +302,13 @@ Climb climb(const Level& level, const Jumper& jumper, float goal) {
   search.land(start, Span(level.startX - 0.001f, level.startX + 0.001f), level.startY);
   search.run();
   const auto& s = level.surfaces;
+  // Surfaces up to this height were tried as fresh starts: above a gap where nothing can be stood
+  // on (hazards over all of it), the climb goes on from the next ones, not from those again.
+  float tried = -std::numeric_limits<float>::infinity();
   while (search.reachedTop() < goal) {
     const float top = search.reachedTop();
-    auto next =
-        std::upper_bound(s.begin(), s.end(), top, [](float v, const Surface& q) { return v < q.box.top; });
+    auto next = std::upper_bound(s.begin(), s.end(), std::max(top, tried),
+                                 [](float v, const Surface& q) { return v < q.box.top; });
     if (next == s.end()) break;
     const Surface& from = s[search.reachedIndex()];
     Gap gap;
@@ -320,6 +323,7 @@ Climb climb(const Level& level, const Jumper& jumper, float goal) {
     // Go on as if the player stood on any surface just above the gap.
     for (auto it = next; it != s.end() && it->box.top <= next->box.top + 1; ++it)
       search.landAnywhere(int(it - s.begin()));
+    tried = next->box.top + 1;
     search.run();
   }
   result.reached = search.reachedTop();
