@@ -27,7 +27,8 @@ namespace sky {
 namespace {
 
 // The real run scene emptied of its level (no spawner, no start platform): templates are placed
-// by hand and the real player drops onto them through the physics.
+// by hand and the real player drops onto them through the physics. Until its drop the player
+// bounces on a perch at the side, away from what the tests build and above the bottom zone.
 struct Hazards : ::testing::Test {
   test::TempDir dir;
   std::unique_ptr<App> app;
@@ -48,7 +49,10 @@ struct Hazards : ::testing::Test {
     w.find("Spawner", true)->setActive(false);  // before its start: it places nothing
     w.find("StartPlatform", true)->setActive(false);
     player = w.find(tags::kPlayerName, true);
+    place(plainPlatformTemplate(), {kPerchX, -3, 0});
+    player->transform().setPosition({kPerchX, -2.4f, 0});
   }
+  static constexpr float kPerchX = -2.3f;
   Engine& engine() { return *app->engine; }
   World& world() { return engine().world(); }
   Player& controller() { return *player->get<Player>(); }
@@ -301,7 +305,7 @@ TEST_F(Hazards, OnlyTakenPickupsOutliveTheRecyclingArea) {
       if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->onTriggerEnter(hitArea);
   for (const auto& list : {taken, untaken})
     for (const ObjectRef& o : list) o->transform().setPosition({0, line - 3, 0});
-  controller().rocket_is_active = false;  // the player stays where it is; the test watches the pickups
+  player->setActive(false);  // out of the way (its powers still switch): the test watches the pickups
   frames(3);
   for (const ObjectRef& o : untaken) EXPECT_FALSE(o) << "recycled";
   for (const ObjectRef& o : taken) EXPECT_TRUE(o) << "spared while its power runs";

@@ -65,17 +65,31 @@ std::string enemyKind(const AnimalEnemyDeath& d) {
   return name == "Turtle" ? "turtle" : name == "Enemy_beetle" ? "beetle" : "crab";
 }
 
-std::string killer(const GameObject& zone) {
+std::string hazardName(const GameObject& zone) {
   if (zone.parent() && zone.parent()->get<firePlatform>()) return "flame";
   for (const GameObject* o = &zone; o; o = o->parent())
     if (o->get<AnimalEnemyDeath>()) return "enemy harm";
   return "saw";
 }
 
+// World box of a box collider (the game's boxes are axis-aligned and unscaled).
+struct Box {
+  float left, right, bottom, top;
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+  }
+};
+Box boxOf(const BoxCollider2D& b) {
+  const Vec3 at = b.gameObject().transform().position();
+  const Vec2 c{at.x + b.offset().x, at.y + b.offset().y}, h{b.size().x / 2, b.size().y / 2};
+  return {c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
+}
+
 // A long seeded climb through the real run scene: it meets every hazard and pickup, the taken
-// pickups outlive the recycling area until their power is over, and nothing else does. A death
-// is counted and undone (the scene has no death sequence of its own yet); a fall out of the view
-// puts the player back at the camera with a spring's kick, as do ten seconds without a new height.
+// pickups outlive the recycling area until their power is over, and nothing else does. The
+// climber is kept invulnerable, so a hazard is counted when its hit area enters it (that it kills
+// is tested on its own); a fall towards the bottom zone puts it back at the camera with a spring's
+// kick, as do ten seconds without a new height.
 TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
   for (const bool ruleSetB : {false, true}) {
     test::TempDir dir;
@@ -95,6 +109,7 @@ TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
     const DeathPlatformZone& recycling = *w.find("DeathPlatformZone", true)->get<DeathPlatformZone>();
     const GameObject& camera = *w.find("Main Camera");
     Met met;
+    std::set<std::pair<uint32_t, uint32_t>> touching;  // hazards the hit area is in
     int escaped = 0, hitAreaOff = 0, longestOff = 0;
     bool hat = false, rocket = false, shield = false;
     float best = 0;
@@ -106,6 +121,8 @@ TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
     };
     for (long frame = 0; frame < 60L * 60 * 20; ++frame) {
       app->scripted.setAxis(steer(e, *body));
+      player.noDamage = true;
+      player.deadth = false;
       e.frame(1.0 / 60);
       // Pickups taken, by the power that comes on.
       if (player.borrocopter_is_active && !hat) met.add("propeller hat");
@@ -121,17 +138,21 @@ TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
       for (Component* c : w.componentsOf<firePlatform>())
         if (GameObject& f = c->gameObject(); f.child(0)->get<SpriteRenderer>()->color.a < 1 && met.first(f))
           met.add("fire platform burnt");
-      if (player.deadth) {
-        for (Component* c : w.componentsOf<DeathZone>())
-          if (auto* z = static_cast<DeathZone*>(c); z->is_collision)
-            met.add("killed by " + killer(z->gameObject())), z->is_collision = false;
-        for (Component* c : w.componentsOf<PlayerDeath>())
-          if (auto* z = static_cast<PlayerDeath*>(c); z->is_collision)
-            met.add("fell"), z->is_collision = false;
-        player.deadth = false;
-        body->get<Animator>()->setBool(params::kPlayerHit, false);
+      // Hazards entered.
+      std::set<std::pair<uint32_t, uint32_t>> now;
+      const Box hit = boxOf(hitBox);
+      for (Component* c : w.componentsOf<DeathZone>()) {
+        const GameObject& zone = c->gameObject();
+        const auto* box = zone.get<BoxCollider2D>();
+        if (!zone.activeInHierarchy() || !box || !box->enabled() || !hitBox.enabled() ||
+            !boxOf(*box).overlaps(hit))
+          continue;
+        const std::pair<uint32_t, uint32_t> id{zone.index(), zone.generation()};
+        now.insert(id);
+        if (!touching.count(id)) met.add("hazard entered: " + hazardName(zone));
       }
-      if (body->transform().position().y < camera.transform().position().y - tuning::kViewHalfHeight) {
+      touching = std::move(now);
+      if (body->transform().position().y < camera.transform().position().y - 5) {  // above the bottom zone
         body->transform().setPosition({0, camera.transform().position().y, 0});
         kick();
       }
@@ -162,8 +183,8 @@ TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
     for (const auto& [what, n] : met.counts) std::printf("  %-40s %d\n", what.c_str(), n);
     for (const char* what :
          {"coins", "propeller hat", "rocket", "invulnerability", "stomped crab", "stomped beetle",
-          "stomped turtle", "fire platform burnt", "killed by flame", "killed by enemy harm", "killed by saw",
-          "taken pickup below the recycling line"})
+          "stomped turtle", "fire platform burnt", "hazard entered: flame", "hazard entered: enemy harm",
+          "hazard entered: saw", "taken pickup below the recycling line"})
       EXPECT_GT(met.counts[what], 0) << what << ", rule set " << (ruleSetB ? 'B' : 'A');
     EXPECT_EQ(escaped, 0) << "objects below the recycling line that were not spared";
     EXPECT_LE(longestOff * (1.0 / 60), RocketScript::kBaseSeconds + kPickupGraceSeconds + 0.1)
