@@ -5,6 +5,7 @@
 #include "game/common/keys.h"
 #include "game/menus/c_pause_panel.h"
 #include "game/menus/scene_flow.h"
+#include "game/platforms/s_u_coins.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky {
@@ -35,12 +36,13 @@ Hud buildHud(Engine& engine, UiKit& kit, GameObject& canvas, GameObject& player,
   pin(hud.pause->gameObject(), kTopRight, {ui::kIconButton, ui::kIconButton}, kTopRight,
       {-ui::kMargin, -ui::kMargin});
 
-  // The coin counter's own behaviour comes with the coins; until its first frame the text shows the purse.
+  // Until the counter's first frame the text shows the purse.
   Text& coins =
       kit.text(root, "CoinsText", std::to_string(engine.store().getInt(keys::kPlayerCoins, 0)), {}, {}, 52);
   pin(coins.gameObject(), kTopRight, {260, 90}, kTopRight, {-ui::kMargin, -225});
   badgeOn(kit, coins.gameObject());
   kit.icon(coins.gameObject(), "Coin", "ui_icon_coin", {0, 0.5f}, {96, 96});
+  coins.gameObject().add<S_U_Coins>();
 
   Slider& progress = kit.progressBar(root, "Progress", {}, {});
   pin(progress.gameObject(), {0.5f, 1}, {320, 44}, {0.5f, 1}, {100, -83});

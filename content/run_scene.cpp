@@ -103,11 +103,8 @@ GameObject& buildWalls(Engine& e, bool left) {
                                  {x, centre(i), 0});
     seg.setTag(left ? tags::kLeftWall : tags::kWall);
     addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid).setFriction(0);
-    for (float ty : {-1.0f, 1.0f}) {
-      GameObject& tile = makeObject(e, "Tile", &seg, {0, ty, 0});
-      addSprite(e, tile, "wall", tuning::kOrderWall);
-      if (!left) tile.transform().setLocalRotation({0, 1, 0, 0});  // the art faces right: mirror it
-    }
+    // One sprite the segment's height: no child objects, the run scene's count stays low.
+    addSprite(e, seg, left ? "wall" : "wall_right", tuning::kOrderWall);
   }
   return makeObject(e, left ? "NextLeftWall" : "NextWall", nullptr,
                     {x, centre(tuning::kWallSegmentsPerSide), 0});

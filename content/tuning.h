@@ -19,7 +19,7 @@ inline constexpr float kPlayerMovementSpeed = 35.0f;
 // The view: 7 units wide on a 9:16 screen (orthographic size = half the height).
 inline constexpr float kViewHalfHeight = 6.22f;
 inline constexpr float kWallX = 3.35f;
-inline constexpr float kWallSegmentHeight = 4.0f;  // two 2-unit tiles of four brick rows each
+inline constexpr float kWallSegmentHeight = 4.0f;  // the wall sprite's height, eight brick rows
 // The recycling line, relative to the camera: below it everything goes (the area reaches this far
 // down, far more than any camera jump). The bottom zone is spared: between its once-a-second jumps
 // a rocket can leave it more than 15 units behind, below the line.

@@ -86,12 +86,19 @@ TEST_F(Scenes, CloudsStayAheadOfTheViewThroughARocketClimbAndSlowFrames) {
     most = std::max(most, at.size());
     for (float y : at) lowestBelow = std::min(lowestBelow, y - cameraY());
   };
+  // Kept lit and unhurt every frame: a rocket pickup met on the way would end the climb's rocket.
+  auto lit = [&] {
+    player().rocket_is_active = true;
+    player().noDamage = true;
+  };
   while (player().lastScore < 3000) {
+    lit();
     frame();
     check();
   }
   const float before = player().lastScore;
   for (int i = 0; i < 300; ++i) {  // a rocket at three frames a second: 4.7 units a frame
+    lit();
     frame(1.0 / 3);
     check();
   }
@@ -109,6 +116,8 @@ TEST_F(Scenes, AViewAlwaysHoldsThreeToSixClouds) {
   player().rocket_is_active = true;  // a steady climb: every height passes through the view
   int fewest = 99, most = 0;
   for (int i = 0; i < 60 * 120; ++i) {
+    player().rocket_is_active = true;  // a pickup met on the way must not end it
+    player().noDamage = true;
     frame();
     if (i < 60) continue;  // the first view holds the start's hills
     int seen = 0;

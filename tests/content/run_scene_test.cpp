@@ -45,9 +45,12 @@ struct RunScene : ::testing::Test {
     return spawner->get<proceudal_platforms>()->spawnFront().y - cameraY();
   }
   // Nothing here may end the climb: hazards spare the player, and the bottom zone's mark is wiped.
+  // A rocket the test lights stays lit, also after a rocket pickup taken on the way ends its own.
+  bool keepRocket = false;
   void frame(double seconds) {
     player().noDamage = true;
     player().deadth = false;
+    if (keepRocket) player().rocket_is_active = true;
     engine().frame(seconds);
   }
 };
@@ -139,7 +142,7 @@ TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
 }
 
 TEST_F(RunScene, WallIsOneUnbrokenColumnThroughARocketClimbAndSlowFrames) {
-  player().rocket_is_active = true;
+  keepRocket = true;
   std::string fault;
   auto check = [&] {
     for (const char* tag : {tags::kLeftWall, tags::kWall})
@@ -210,7 +213,7 @@ TEST_F(RunScene, FastClimbsKeepTheSceneSmall) {
     app.reset();
     SetUp();
     GameObject* body = find(tags::kPlayerName);
-    player().rocket_is_active = c.rocket;
+    keepRocket = c.rocket;
     size_t peak = 0;
     for (int i = 0; player().lastScore < 1000 && i < 100000; ++i) {
       if (c.carry > 0 && i % 30 == 0) {

@@ -7,6 +7,7 @@
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
 #include "game/run/death_zones.h"
+#include "tools/levelcheck/hazards.h"
 
 namespace sky::levelcheck {
 
@@ -25,7 +26,7 @@ float deathBelowCamera(World& world, float fallback) {
 
 }  // namespace
 
-Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
+Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<std::string>& harmless) {
   Grown out;
   // No physics service: the colliders only hold their boxes, which is all the check reads.
   Engine e;
@@ -50,6 +51,7 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
   }
   // Each meeting of a wall segment with the spawner's area places a batch, as in play.
   while (spawner->spawnFront().y < height) spawner->onTriggerEnter(*wallBox);
+  spareHazards(e.world(), harmless);
   out.level = readLevel(e.world());
   out.jumper = readJumper(e.world());
   out.jumper.deathBelowCamera = deathBelowCamera(e.world(), out.jumper.deathBelowCamera);

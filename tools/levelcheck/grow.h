@@ -2,6 +2,7 @@
 // Grows the run scene's level with its own spawner in a headless engine.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/levelcheck/level.h"
 
@@ -14,7 +15,8 @@ struct Grown {
 };
 
 /// Loads the run scene with the random source seeded by `seed` and a stored best score that picks
-/// rule set A or B, then lets the spawner place batches until its front passes `height`.
-Grown growLevel(uint32_t seed, bool ruleSetB, float height);
+/// rule set A or B, then lets the spawner place batches until its front passes `height`. Hazards
+/// of the `harmless` kinds (hazards.h) are left out.
+Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<std::string>& harmless = {});
 
 }  // namespace sky::levelcheck

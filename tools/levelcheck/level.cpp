@@ -11,6 +11,7 @@
 #include "game/common/tags.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
+#include "tools/levelcheck/hazards.h"
 
 namespace sky::levelcheck {
 
@@ -56,20 +57,10 @@ bool hasComponent(const GameObject& o, const char* typeName) {
   return false;
 }
 
-// Falling and fire platforms go after one landing; a stomped enemy dies. The fire template names
-// its root until the fire platform's own behaviour marks it.
+// Falling and fire platforms go after one landing; a stomped enemy dies.
 bool usableOnce(const GameObject& o) {
-  return hasComponent(o, "FallPlatform") || hasComponent(o, "firePlatform") || o.name() == "FirePlatform" ||
+  return hasComponent(o, "FallPlatform") || hasComponent(o, "firePlatform") ||
          o.compareTag(tags::kAnimalEnemy);
-}
-
-Rect worldBox(const BoxCollider2D& box) {
-  const Transform& t = box.gameObject().transform();
-  const Vec3 scale = t.lossyScale();
-  const Vec3 at = t.position();
-  const float cx = at.x + box.offset().x * scale.x, cy = at.y + box.offset().y * scale.y;
-  const float hw = std::fabs(box.size().x * scale.x) / 2, hh = std::fabs(box.size().y * scale.y) / 2;
-  return {cx - hw, cx + hw, cy - hh, cy + hh};
 }
 
 // The first solid (not trigger) box of an object, or the first box at all.
@@ -82,14 +73,26 @@ const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
 
 }  // namespace
 
+Rect worldBox(const BoxCollider2D& box) {
+  const Transform& t = box.gameObject().transform();
+  const Vec3 scale = t.lossyScale();
+  const Vec3 at = t.position();
+  const float cx = at.x + box.offset().x * scale.x, cy = at.y + box.offset().y * scale.y;
+  const float hw = std::fabs(box.size().x * scale.x) / 2, hh = std::fabs(box.size().y * scale.y) / 2;
+  return {cx - hw, cx + hw, cy - hh, cy + hh};
+}
+
 void Level::sort() {
   std::sort(surfaces.begin(), surfaces.end(),
             [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
   std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
+  std::sort(walking.begin(), walking.end(),
+            [](const Walking& a, const Walking& b) { return a.box.bottom < b.box.bottom; });
 }
 
 Level readLevel(World& world) {
   Level level;
+  const Walks walks(world);
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
   world.forEach([&](GameObject& o) {
@@ -107,12 +110,12 @@ Level readLevel(World& world) {
     if (o.get<DeathZone>()) {
       for (auto& c : o.components())
         if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled())
-          level.hazards.push_back(worldBox(*b));
+          walks.add(o, worldBox(*b), level);
       return;
     }
     float force = 0;
     if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force))
-      level.surfaces.push_back({worldBox(*b), force, usableOnce(o), o.name()});
+      level.surfaces.push_back({walks.sweep(o, worldBox(*b)), force, usableOnce(o), o.name()});
   });
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace sky {
+class BoxCollider2D;
 class World;
-}
+}  // namespace sky
 
 namespace sky::levelcheck {
 
@@ -24,9 +25,24 @@ struct Surface {
   std::string name;
 };
 
+/// A hazard that walks to and fro between two turning points: an enemy's harm.
+struct Walking {
+  Rect box;                   // where it stands now
+  float left = 0, right = 0;  // how far its x may go either way from here (left <= 0 <= right)
+  float speed = 0;            // units/s
+  /// Everywhere it may be.
+  Rect swept() const { return {box.left + left, box.right + right, box.bottom, box.top}; }
+  /// At one end of its walk, with as far as it walks back in `seconds`.
+  Rect atEnd(bool rightEnd, float seconds) const {
+    const float d = rightEnd ? right : left, back = speed * seconds;
+    return {box.left + d - (rightEnd ? back : 0), box.right + d + (rightEnd ? 0 : back), box.bottom, box.top};
+  }
+};
+
 struct Level {
   std::vector<Surface> surfaces;             // sorted by top
   std::vector<Rect> hazards;                 // sorted by bottom
+  std::vector<Walking> walking;              // sorted by bottom
   float wallLeft = -3.1f, wallRight = 3.1f;  // inner faces of the side walls
   float startX = 0, startY = 0;              // the player's object at the start
   /// Sorts the lists as the search needs them.
@@ -51,9 +67,14 @@ struct Jumper {
   float deathBelowCamera = 6.0f;
 };
 
+/// The world box of a collider, scaled with its object.
+Rect worldBox(const BoxCollider2D& box);
+
 /// Reads the level from a scene: surfaces are objects with a solid or one-way box and a behaviour
 /// that has a "jumpForce"; once-only are falling and fire platforms and stompable enemies; hazards
-/// are the boxes of objects that carry a DeathZone. The walls are the "Wall" and "LeftWall" boxes.
+/// are the boxes of objects that carry a DeathZone; those of walking enemies are `walking`, and a
+/// walking enemy's stomp surface covers its whole walk (see hazards.h). The walls are the "Wall"
+/// and "LeftWall" boxes.
 Level readLevel(World& world);
 /// Reads the jump of the scene's player ("Player_Blue"): its gravity scale, steering speed, body
 /// box and hit area. What the scene lacks keeps the defaults.

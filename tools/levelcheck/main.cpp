@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/levelcheck/grow.h"
+#include "tools/levelcheck/hazards.h"
 #include "tools/levelcheck/reach.h"
 
 namespace {
@@ -23,25 +24,45 @@ struct Options {
   long first = 1;
   float height = 300;
   std::string rules = "AB";
-  int threads = 0;    // 0: one per core
-  float speed = -1;   // units/s; < 0: the scene's keyboard speed
-  int show = 20;      // gaps listed per rule set
-  bool dump = false;  // print what stands around each gap
+  int threads = 0;                    // 0: one per core
+  float speed = -1;                   // units/s; < 0: the scene's keyboard speed
+  int show = 20;                      // gaps listed per rule set
+  bool dump = false;                  // print what stands around each gap
+  std::vector<std::string> harmless;  // hazard kinds left out
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: levelcheck [--seeds N] [--first S] [--height H] [--rules A|B|AB] [--threads T]\n"
-               "                  [--speed U] [--show N] [--dump]\n"
+               "                  [--speed U] [--show N] [--dump] [--harmless KIND,...]\n"
                "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
                "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.\n"
-               "  --dump lists the surfaces and hazards around each gap (* = landed on).\n");
+               "  --dump lists the surfaces and hazards around each gap (* = landed on).\n"
+               "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
+               "  kind the gaps owe to.\n");
 }
 
 bool number(const char* text, double& out) {
   char* end = nullptr;
   out = std::strtod(text, &end);
   return end != text && *end == '\0' && std::isfinite(out);
+}
+
+// A comma-separated list of hazard kinds.
+bool kinds(const std::string& list, std::vector<std::string>& out) {
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    const std::string kind = list.substr(at, comma - at);
+    const auto& known = hazardKinds();
+    if (std::find(known.begin(), known.end(), kind) == known.end()) {
+      std::fprintf(stderr, "levelcheck: --harmless takes flames, enemies or saws, not '%s'\n", kind.c_str());
+      return false;
+    }
+    out.push_back(kind);
+    at = comma + 1;
+  }
+  return true;
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -58,6 +79,10 @@ bool parse(int argc, char** argv, Options& o) {
     }
     const char* value = argv[++i];
     double v = 0;
+    if (flag == "--harmless") {
+      if (!kinds(value, o.harmless)) return false;
+      continue;
+    }
     if (flag == "--rules") {
       o.rules = value;
       if (o.rules != "A" && o.rules != "B" && o.rules != "AB") {
@@ -173,7 +198,7 @@ int main(int argc, char** argv) {
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       const Job job = jobs[i];
-      Grown g = growLevel(job.seed, job.ruleSetB, o.height + 12);  // a margin of level above the goal
+      Grown g = growLevel(job.seed, job.ruleSetB, o.height + 12, o.harmless);  // a margin above the goal
       Climb c;
       if (g.error.empty()) {
         if (o.speed > 0) g.jumper.sideSpeed = o.speed;

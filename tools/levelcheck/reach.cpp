@@ -113,6 +113,8 @@ class Search {
         landed_(level.surfaces.size()),
         camera_(level.surfaces.size(), kNoCamera) {
     for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
+    for (const Walking& w : level.walking)
+      tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
   }
 
   float reachedTop() const { return reachedTop_; }
@@ -149,7 +151,7 @@ class Search {
     while (!work_.empty() && reachedTop_ <= stopAbove_) {
       const Work w = work_.front();
       work_.pop_front();
-      bounce(w.surface, w.at);
+      bounceWaiting(w.surface, w.at);
     }
   }
 
@@ -180,6 +182,35 @@ class Search {
                                [](const Rect& h, float v) { return h.bottom < v; });
     for (; it != level_.hazards.end() && it->bottom < high; ++it)
       if (it->top > low) s.cut(it->left - j_.hitHalfWidth - j_.skin, it->right + j_.hitHalfWidth + j_.skin);
+    auto w = walkingFrom(low - tallestHazard_);
+    for (; w != level_.walking.end() && w->box.bottom < high; ++w) {
+      const Rect h = phase_ == Phase::Swept ? w->swept() : w->atEnd(phase_ == Phase::RightEnd, kPassSeconds);
+      if (h.top > low) s.cut(h.left - j_.hitHalfWidth - j_.skin, h.right + j_.hitHalfWidth + j_.skin);
+    }
+  }
+
+  // Walking hazards, by bottom, from the first at `bottom` or above.
+  std::vector<Walking>::const_iterator walkingFrom(float bottom) const {
+    return std::lower_bound(level_.walking.begin(), level_.walking.end(), bottom,
+                            [](const Walking& h, float v) { return h.box.bottom < v; });
+  }
+
+  // From a surface it can bounce on again, the player can wait until a walking hazard near the arc
+  // stands at the end of its walk that suits it; from a once-only one, it meets it anywhere.
+  void bounceWaiting(int i, const Span& at) {
+    const Surface& from = level_.surfaces[i];
+    const float top = from.box.top;
+    auto w = walkingFrom(top - j_.deathBelowCamera - tallestHazard_ - 1);
+    const bool near = w != level_.walking.end() && w->box.bottom < top + arc(from.jumpForce).apex + 1;
+    if (from.once || !near) {
+      bounce(i, at);
+      return;
+    }
+    for (const Phase p : {Phase::LeftEnd, Phase::RightEnd}) {
+      phase_ = p;
+      bounce(i, at);
+    }
+    phase_ = Phase::Swept;
   }
 
   // Follows one bounce from surface i for every start in `at`.
@@ -236,6 +267,10 @@ class Search {
   std::deque<Work> work_;
   std::map<float, Arc> arcs_;
   float tallestHazard_ = 0;
+  // How the walking hazards stand for the bounce being followed.
+  enum class Phase { Swept, LeftEnd, RightEnd };
+  Phase phase_ = Phase::Swept;
+  static constexpr float kPassSeconds = 0.2f;  // how long a waited-for hazard counts as standing
   float reachedTop_ = -std::numeric_limits<float>::infinity();
   int reachedIndex_ = -1;
   float stopAbove_ = std::numeric_limits<float>::infinity();
@@ -286,10 +321,13 @@ Climb climb(const Level& level, const Jumper& jumper, float goal) {
   search.land(start, Span(level.startX - 0.001f, level.startX + 0.001f), level.startY);
   search.run();
   const auto& s = level.surfaces;
+  // Surfaces up to this height were tried as fresh starts: above a gap where nothing can be stood
+  // on (hazards over all of it), the climb goes on from the next ones, not from those again.
+  float tried = -std::numeric_limits<float>::infinity();
   while (search.reachedTop() < goal) {
     const float top = search.reachedTop();
-    auto next =
-        std::upper_bound(s.begin(), s.end(), top, [](float v, const Surface& q) { return v < q.box.top; });
+    auto next = std::upper_bound(s.begin(), s.end(), std::max(top, tried),
+                                 [](float v, const Surface& q) { return v < q.box.top; });
     if (next == s.end()) break;
     const Surface& from = s[search.reachedIndex()];
     Gap gap;
@@ -304,6 +342,7 @@ Climb climb(const Level& level, const Jumper& jumper, float goal) {
     // Go on as if the player stood on any surface just above the gap.
     for (auto it = next; it != s.end() && it->box.top <= next->box.top + 1; ++it)
       search.landAnywhere(int(it - s.begin()));
+    tried = next->box.top + 1;
     search.run();
   }
   result.reached = search.reachedTop();
