@@ -1,9 +1,7 @@
-#include "tools/levelcheck/level.h"
+#include "game/bot/level_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -12,9 +10,13 @@
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
 
-namespace sky::levelcheck {
+namespace sky::bot {
 
 namespace {
+
+// The tags the level's templates give coins and power-up pickups.
+constexpr const char* kCoinTag = "Coin";
+constexpr const char* kPowerUpTag = "Buff";
 
 // Reads one float field of a component by name.
 class FloatField final : public Describer {
@@ -80,15 +82,24 @@ const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
   return nullptr;
 }
 
-}  // namespace
-
-void Level::sort() {
-  std::sort(surfaces.begin(), surfaces.end(),
-            [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
-  std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
+// The velocity of the body that carries the object: its own or its nearest ancestor's.
+Vec2 carriedVelocity(const GameObject& o) {
+  for (const GameObject* at = &o; at; at = at->parent())
+    if (const Rigidbody2D* body = at->get<Rigidbody2D>()) return body->velocity();
+  return {};
 }
 
-Level readLevel(World& world) {
+// A moving hazard covers its whole way over the next `seconds`.
+Rect swept(Rect r, Vec2 v, float seconds) {
+  const float dx = v.x * seconds, dy = v.y * seconds;
+  (dx < 0 ? r.left : r.right) += dx;
+  (dy < 0 ? r.bottom : r.top) += dy;
+  return r;
+}
+
+}  // namespace
+
+Level readLevel(World& world, const ReadOptions& options) {
   Level level;
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
@@ -104,15 +115,22 @@ Level readLevel(World& world) {
       }
       return;
     }
+    const float y = o.transform().position().y;
+    if (y < options.below || y > options.above) return;
     if (o.get<DeathZone>()) {
+      const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
       for (auto& c : o.components())
         if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled())
-          level.hazards.push_back(worldBox(*b));
+          level.hazards.push_back(swept(worldBox(*b), v, options.sweepSeconds));
+      return;
+    }
+    if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
+      if (const BoxCollider2D* b = boxOf(o, false)) level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
       return;
     }
     float force = 0;
     if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force))
-      level.surfaces.push_back({worldBox(*b), force, usableOnce(o), o.name()});
+      level.surfaces.push_back({worldBox(*b), force, usableOnce(o), o.name(), o.compareTag(tags::kAnimalEnemy)});
   });
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;
@@ -148,4 +166,4 @@ Jumper readJumper(World& world) {
   return j;
 }
 
-}  // namespace sky::levelcheck
+}  // namespace sky::bot
