@@ -15,47 +15,70 @@ void Level::sort() {
 
 // ---- Span ----
 
+Span& Span::operator=(const Span& other) {
+  if (this == &other) return *this;
+  size_ = 0;
+  heap_.clear();
+  for (const Part& p : other.parts()) push(p);
+  return *this;
+}
+
+void Span::push(Part p) {
+  if (heap_.empty() && size_ < kInPlace) {
+    inPlace_[size_++] = p;
+    return;
+  }
+  if (heap_.empty()) heap_.assign(inPlace_.begin(), inPlace_.begin() + std::ptrdiff_t(size_));
+  heap_.push_back(p);
+  size_ = heap_.size();
+}
+
 float Span::length() const {
   float sum = 0;
-  for (const Part& p : parts_) sum += p.hi - p.lo;
+  for (const Part& p : parts()) sum += p.hi - p.lo;
   return sum;
 }
 
 void Span::merge() {
-  std::sort(parts_.begin(), parts_.end(), [](Part a, Part b) { return a.lo < b.lo; });
-  std::vector<Part> out;
-  for (const Part& p : parts_) {
-    if (!out.empty() && p.lo <= out.back().hi)
-      out.back().hi = std::max(out.back().hi, p.hi);
+  Part* d = data();
+  std::sort(d, d + size_, [](Part a, Part b) { return a.lo < b.lo; });
+  size_t n = 0;
+  for (size_t i = 0; i < size_; ++i) {
+    if (n > 0 && d[i].lo <= d[n - 1].hi)
+      d[n - 1].hi = std::max(d[n - 1].hi, d[i].hi);
     else
-      out.push_back(p);
+      d[n++] = d[i];
   }
-  parts_ = std::move(out);
+  size_ = n;
+  if (!heap_.empty()) heap_.resize(n);
 }
 
 void Span::grow(float d) {
-  for (Part& p : parts_) p.lo -= d, p.hi += d;
+  for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
   merge();
 }
 
 void Span::clip(float lo, float hi) {
-  std::vector<Part> out;
-  for (const Part& p : parts_)
-    if (std::max(p.lo, lo) <= std::min(p.hi, hi)) out.push_back({std::max(p.lo, lo), std::min(p.hi, hi)});
-  parts_ = std::move(out);
+  Part* d = data();
+  size_t n = 0;
+  for (size_t i = 0; i < size_; ++i)
+    if (std::max(d[i].lo, lo) <= std::min(d[i].hi, hi))
+      d[n++] = {std::max(d[i].lo, lo), std::min(d[i].hi, hi)};
+  size_ = n;
+  if (!heap_.empty()) heap_.resize(n);
 }
 
 void Span::cut(float lo, float hi) {
-  std::vector<Part> out;
-  for (const Part& p : parts_) {
+  Span out;
+  for (const Part& p : parts()) {
     if (p.hi <= lo || p.lo >= hi) {
-      out.push_back(p);
+      out.push(p);
       continue;
     }
-    if (p.lo < lo) out.push_back({p.lo, lo});
-    if (p.hi > hi) out.push_back({hi, p.hi});
+    if (p.lo < lo) out.push({p.lo, lo});
+    if (p.hi > hi) out.push({hi, p.hi});
   }
-  parts_ = std::move(out);
+  *this = out;
 }
 
 Span Span::within(float lo, float hi) const {
@@ -66,30 +89,30 @@ Span Span::within(float lo, float hi) const {
 
 Span Span::overlap(const Span& other) const {
   Span out;
-  for (const Part& p : parts_) {
-    const Span piece = other.within(p.lo, p.hi);
-    out.parts_.insert(out.parts_.end(), piece.parts_.begin(), piece.parts_.end());
-  }
+  for (const Part& p : parts())
+    for (const Part& q : other.parts())
+      if (std::max(p.lo, q.lo) <= std::min(p.hi, q.hi))
+        out.push({std::max(p.lo, q.lo), std::min(p.hi, q.hi)});
   return out;
 }
 
 Span Span::add(const Span& other) {
   Span fresh = other;
-  for (const Part& p : parts_) fresh.cut(p.lo, p.hi);
-  for (const Part& p : fresh.parts_) parts_.push_back(p);
+  for (const Part& p : parts()) fresh.cut(p.lo, p.hi);
+  for (const Part& p : fresh.parts()) push(p);
   merge();
   return fresh;
 }
 
 bool Span::contains(float x) const {
-  for (const Part& p : parts_)
+  for (const Part& p : parts())
     if (x >= p.lo && x <= p.hi) return true;
   return false;
 }
 
 float Span::nearest(float x) const {
   float best = x, distance = std::numeric_limits<float>::infinity();
-  for (const Part& p : parts_) {
+  for (const Part& p : parts()) {
     const float at = std::clamp(x, p.lo, p.hi);
     if (std::fabs(at - x) < distance) best = at, distance = std::fabs(at - x);
   }
@@ -169,6 +192,7 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         then.cut(lo, hiX);
         then.grow(travel * (1 - part));
         at = at.overlap(then);
+        visitor.passed(k, q, lo, hiX, part);
         cutHazards(there, restY(it->box.top));
         if (!there.empty()) visitor.landed(q, there, camera, k);
       }

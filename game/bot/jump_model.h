@@ -3,8 +3,10 @@
 // bounce, hazards that kill, walls), the arc of a bounce, and every x position the player can be
 // at after each step when it steers at most so fast. The level check asks whether a level can be
 // climbed; the bot asks where to steer. Both follow the same steps.
+#include <array>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,8 @@ struct Jumper {
   float deathBelowCamera = 6.0f;
 };
 
-/// Sorted, disjoint x intervals.
+/// Sorted, disjoint x intervals. A few are kept in place, more on the heap: flights make and drop
+/// many small sets every step.
 class Span {
  public:
   struct Part {
@@ -67,10 +70,13 @@ class Span {
   };
   Span() = default;
   Span(float lo, float hi) {
-    if (hi >= lo) parts_.push_back({lo, hi});
+    if (hi >= lo) push({lo, hi});
   }
-  bool empty() const { return parts_.empty(); }
-  const std::vector<Part>& parts() const { return parts_; }
+  Span(const Span& other) { *this = other; }
+  Span& operator=(const Span& other);
+
+  bool empty() const { return size_ == 0; }
+  std::span<const Part> parts() const { return {data(), size_}; }
   float length() const;
   /// Every point within `d` of the set.
   void grow(float d);
@@ -86,8 +92,14 @@ class Span {
   float nearest(float x) const;
 
  private:
+  static constexpr size_t kInPlace = 6;
+  Part* data() { return heap_.empty() ? inPlace_.data() : heap_.data(); }
+  const Part* data() const { return heap_.empty() ? inPlace_.data() : heap_.data(); }
+  void push(Part p);
   void merge();
-  std::vector<Part> parts_;
+  std::array<Part, kInPlace> inPlace_;
+  std::vector<Part> heap_;  // holds every part once there are more than fit in place
+  size_t size_ = 0;
 };
 
 /// A flight step by step from its start: feet height above the start, and the vertical velocity of
@@ -114,6 +126,9 @@ class FlightVisitor {
   /// Where the player can be after step `step` without having landed or died; `objectY` is the
   /// height of its object then.
   virtual void stepped(size_t /*step*/, const Span& /*at*/, float /*objectY*/) {}
+  /// During step `step` the feet came down past the top of `surface` after `part` of the step:
+  /// the player lands there when it is within [lo, hi] then, so the way on passes beside it.
+  virtual void passed(size_t /*step*/, int /*surface*/, float /*lo*/, float /*hi*/, float /*part*/) {}
 };
 
 /// A level seen by a player that steers at `speed` units/s: the boxes it can land on and what its

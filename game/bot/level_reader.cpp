@@ -125,12 +125,14 @@ Level readLevel(World& world, const ReadOptions& options) {
       return;
     }
     if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
-      if (const BoxCollider2D* b = boxOf(o, false)) level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
+      if (const BoxCollider2D* b = boxOf(o, false))
+        level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
       return;
     }
     float force = 0;
     if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force))
-      level.surfaces.push_back({worldBox(*b), force, usableOnce(o), o.name(), o.compareTag(tags::kAnimalEnemy)});
+      level.surfaces.push_back(
+          {worldBox(*b), force, usableOnce(o), o.name(), o.compareTag(tags::kAnimalEnemy)});
   });
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;
@@ -163,6 +165,12 @@ Jumper readJumper(World& world) {
       j.hitBottom = r.bottom - at.y;
       j.hitTop = r.top - at.y;
     }
+  // The bottom zone's top below the camera it trails.
+  world.forEach([&](GameObject& o) {
+    if (!o.get<PlayerDeath>()) return;
+    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
+      j.deathBelowCamera = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
+  });
   return j;
 }
 

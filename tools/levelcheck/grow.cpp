@@ -6,24 +6,8 @@
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
-#include "game/run/death_zones.h"
 
 namespace sky::levelcheck {
-
-namespace {
-
-// The bottom zone's top below the camera it trails.
-float deathBelowCamera(World& world, float fallback) {
-  float below = fallback;
-  world.forEach([&](GameObject& o) {
-    if (!o.get<PlayerDeath>()) return;
-    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
-      below = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
-  });
-  return below;
-}
-
-}  // namespace
 
 Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
   Grown out;
@@ -52,7 +36,6 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
   while (spawner->spawnFront().y < height) spawner->onTriggerEnter(*wallBox);
   out.level = readLevel(e.world());
   out.jumper = readJumper(e.world());
-  out.jumper.deathBelowCamera = deathBelowCamera(e.world(), out.jumper.deathBelowCamera);
   return out;
 }
 
