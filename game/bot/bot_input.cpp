@@ -64,7 +64,9 @@ void BotInput::poll(InputFrame& frame) {
   frame = yield_ ? InputFrame{} : theirs;
   GameObject* body = engine_.world().find(tags::kPlayerName);
   const Player* player = body ? body->get<Player>() : nullptr;
-  if (player && player->isActiveAndEnabled() && !player->deadth && player->can_move) {
+  // A frozen game (the tutorial's instructions, a pause) waits for a button, not for steering.
+  const bool running = engine_.time().timeScale() > 0;
+  if (running && player && player->isActiveAndEnabled() && !player->deadth && player->can_move) {
     touching_ = false;
     waitingFor_ = {};
     steer(frame, *body, *player);
