@@ -154,7 +154,8 @@ int Session::headless() {
 }
 
 int Session::window() {
-  const Options& o = app_.options;
+  Options o = app_.options;
+  if (replayer_) o.scene = replayer_->tape().start.scene;
   WindowHooks hooks{app_.sprites.get(), connectRenderer};
   if (!replayer_)  // a replay plays the recorded focus losses, not the window's
     hooks.focusLost = [this] {

@@ -14,12 +14,15 @@
 #include "app/setup.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
+#include "game/bot/bot_input.h"
 #include "game/run/player.h"
 
-// Every allocation of the process is counted, so a frame's share shows.
+// Every allocation of the process is counted, so a frame's share shows; the bot's own are not the
+// game's.
 static std::atomic<long> allocations{0};
+static bool counting = true;
 void* operator new(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting) allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -53,33 +56,30 @@ double spawnMilliseconds(const std::filesystem::path& dir, int n) {
   return since(t) * 1e3;
 }
 
-// The run-scene test's bot: toward the highest platform it can still reach.
-float steer(Engine& e, GameObject& player) {
-  const Vec3 p = player.transform().position();
-  const float vy = player.get<Rigidbody2D>()->velocity().y;
-  const float g = 9.81f * 1.55f;
-  const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
-  GameObject* best = nullptr;
-  e.world().forEach([&](GameObject& o) {
-    if (!o.compareTag("Platform") || !o.activeInHierarchy()) return;
-    const Vec3 q = o.transform().position();
-    if (q.y > peak - 0.45f || q.y < p.y - 3) return;
-    if (!best || q.y > best->transform().position().y) best = &o;
-  });
-  if (!best) return 0;
-  const float dx = best->transform().position().x - p.x;
-  return std::fabs(dx) < 0.15f ? 0.0f : std::clamp(dx * 2, -1.0f, 1.0f);
-}
+// The bot, its allocations left out of the count.
+class UncountedBot : public InputSource {
+ public:
+  UncountedBot(Engine& e, InputSource* person) : bot_(e, person) {}
+  void poll(InputFrame& frame) override {
+    counting = false;
+    bot_.poll(frame);
+    counting = true;
+  }
+
+ private:
+  bot::BotInput bot_;
+};
 
 void climb(const std::filesystem::path& dir, int gameSeconds) {
   auto app = runScene(dir);
   GameObject* player = app->engine->world().find("Player_Blue");
+  UncountedBot bot(*app->engine, &app->scripted);
+  app->engine->input().setSource(&bot);
   const auto t = Clock::now();
   long quiet = 0, allocating = 0;  // frames that made no object: with and without a heap allocation
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
-    app->scripted.setAxis(steer(*app->engine, *player));
     const long before = allocations.load();
     const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
@@ -88,12 +88,14 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
     if (allocations.load() != before) ++allocating;
   }
   const double wall = since(t);
+  const float height = ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f;
+  app->engine->input().setSource(&app->scripted);
   std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,
               allocating);
   std::printf(
-      "climb: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live objects\n",
-      gameSeconds, wall, gameSeconds / wall, ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f,
-      app->engine->world().count());
+      "climb with the bot: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live "
+      "objects\n",
+      gameSeconds, wall, gameSeconds / wall, height, app->engine->world().count());
 }
 
 }  // namespace
