@@ -3,7 +3,7 @@
 // way up from the bot's last landing (the bot's fault), or none from there although the level is
 // climbable (a dead end the bot chose), or is the level itself unclimbable below that height?
 // Prints figures; nothing here is a pass or a fail.
-//   bench_bot [--runs N] [--first S] [--jobs J] [--height H]
+//   bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +29,8 @@ struct BenchOptions {
   int runs = 200;
   int first = 1;
   int jobs = 0;          // 0: one per core, at most 8
-  float height = 20000;  // a run that gets this high stops there
+  float height = 1e9f;   // a run that gets this high stops there
+  double seconds = 600;  // ... or that lasts this long: ten minutes of play
   bool list = false;     // print every run
 };
 
@@ -64,6 +65,8 @@ std::string serialise(const Result& r) {
 }
 
 void work(const BenchOptions& o, const std::vector<Result>& jobs, size_t from, size_t step, int out) {
+  // The workers' log lines would only interleave; the figures are what matter.
+  if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
   const auto dir =
       std::filesystem::temp_directory_path() / ("skyhop-bench-bot-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -74,6 +77,7 @@ void work(const BenchOptions& o, const std::vector<Result>& jobs, size_t from, s
   game->engine->log().setEcho(false);
   BotRunLimits limits;
   limits.height = o.height;
+  limits.seconds = o.seconds;
   for (size_t i = from; i < jobs.size(); i += step) {
     Result r = jobs[i];
     r.run = playBotRun(*game, r.seed, r.ruleSetB, limits);
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--list]\n");
+      std::fprintf(
+          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]\n");
       return 2;
     }
     const int v = std::atoi(argv[i + 1]);
@@ -112,8 +117,11 @@ int main(int argc, char** argv) {
       o.jobs = v;
     else if (flag == "--height" && v > 0)
       o.height = float(v);
+    else if (flag == "--seconds" && v > 0)
+      o.seconds = v;
     else {
-      std::fprintf(stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H]\n");
+      std::fprintf(
+          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]\n");
       return 2;
     }
   }
@@ -179,7 +187,7 @@ int main(int argc, char** argv) {
       if (r.ruleSetB != (b == 1)) continue;
       heights.push_back(r.run.height);
       seconds += r.run.seconds;
-      ++deaths[r.run.death.empty() ? "none (alive at the limit)" : r.run.death];
+      ++deaths[r.run.death.empty() ? "none (alive at the time limit)" : r.run.death];
       if (!r.verdict.empty()) ++falls[r.verdict];
     }
     if (heights.empty()) continue;

@@ -26,6 +26,7 @@ constexpr float kReadBelowCamera = 8, kReadAbove = 30, kSweepSeconds = 0.6f;
 constexpr float kOffCorridor = 0.03f;  // farther than this from the plan's way: plan again
 constexpr float kBounceJump = 1.0f;    // the vertical velocity grew this much in one look: a bounce
 constexpr float kUnderFeet = 0.15f;    // a top this close to the feet after a bounce is what bounced them
+constexpr int kBoldAfter = 6;          // bounces in place before the bot takes closer shaves
 
 // The buttons that go on playing, the most wanted first. In the tutorial scene a retry would only
 // bring the tutorial back, so the menu comes before it there.
@@ -95,8 +96,8 @@ bool BotInput::needsPlan(const PlayerState& now, uint64_t step) const {
   return std::fabs(here.nearest(now.x) - now.x) > kOffCorridor;
 }
 
-// After a bounce: which surface it was (a once-only one cannot take another landing), and whether
-// it was the one aimed for.
+// After a bounce: which surface it was (a once-only one is not aimed for again), whether it was
+// the one aimed for, and whether the player keeps bouncing there.
 void BotInput::learn(const Level& level, PlayerState& now) {
   const Jumper& j = jumper_;
   const float feet = now.y + j.feet;
@@ -116,6 +117,7 @@ void BotInput::learn(const Level& level, PlayerState& now) {
   // Bouncing in place makes no height: a way that looks better from there may be out of reach.
   const bool again = under && hasUnder_ && sameBox(under->box, lastUnder_);
   if (again) miss(under->box);
+  inPlace_ = again ? inPlace_ + 1 : 0;
   hasUnder_ = under != nullptr;
   if (under) lastUnder_ = under->box;
   // Misses far below are of no use any more.
@@ -134,7 +136,10 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   const Jumper& jumper = jumper_;
   const bool flightBegins = bounced(now) || plansMade_ == 0;
   if (bounced(now)) learn(level, now);
-  plan_ = bot::plan(level, jumper, now, settings_);
+  // Stuck bouncing in place: the margins that keep every way out shut are halved.
+  PlannerSettings settings = settings_;
+  if (inPlace_ >= kBoldAfter) settings.hazardMargin /= 2, settings.hazardMarginY /= 2;
+  plan_ = bot::plan(level, jumper, now, settings);
   if (flightBegins && plan_.target >= 0) {
     aiming_ = true;
     intended_ = level.surfaces[size_t(plan_.target)].box;
@@ -154,6 +159,7 @@ void BotInput::steer(InputFrame& frame, GameObject& body, const Player& player) 
   const Camera* camera = Camera::main(engine_.world());
   now.camera = camera ? camera->gameObject().transform().position().y : now.y;
   const float step = float(Time::kFixedStep);
+  // The player's lifts: 700 and 300 times the step, the rocket's winning.
   if (player.rocket_is_active)
     now.lift = 700 * step;
   else if (player.borrocopter_is_active)

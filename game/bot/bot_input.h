@@ -69,6 +69,7 @@ class BotInput : public InputSource {
   Rect intended_;
   bool hasUnder_ = false;  // the surface of the last bounce
   Rect lastUnder_;
+  int inPlace_ = 0;  // bounces on it in a row
 
   std::vector<UiNode> nodes_;
   ObjectRef waitingFor_;

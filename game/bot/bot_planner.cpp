@@ -45,7 +45,10 @@ struct Flight : FlightVisitor {
   std::vector<float> heights;
   std::vector<std::vector<Passing>> passings;
 
-  Flight(const Span& start, float startY) : steps{start}, heights{startY}, passings(1) {}
+  // `still`: the first steps that take no steering (see FlightModel::follow).
+  Flight(const Span& start, float startY, int still = 0)
+      : steps{start}, heights{startY}, passings(1), stillSteps(still) {}
+  const int stillSteps;
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
     landings.push_back({surface, there, camera, step});
@@ -79,17 +82,36 @@ float widest(const Span& s, float* centre = nullptr) {
   return best;
 }
 
+// Where to land in a landing set: in the part nearest to the player, well inside it, so that it
+// neither crosses a gap between two parts nor lands on an edge when the landing comes a step early
+// or late. Parts narrower than a sliver only when there is nothing else.
+float aimOn(const Span& landing, float x) {
+  constexpr float kInset = 0.25f;
+  float best = x, distance = std::numeric_limits<float>::infinity();
+  const bool roomy = widest(landing) >= kThinRoom;
+  for (const Span::Part& part : landing.parts()) {
+    const float width = part.hi - part.lo;
+    if (roomy && width < kThinRoom) continue;
+    const float inset = std::min(kInset, width / 2);
+    const float at = std::clamp(x, part.lo + inset, part.hi - inset);
+    if (std::fabs(at - x) < distance) best = at, distance = std::fabs(at - x);
+  }
+  return best;
+}
+
 // Where the player may be after each step of the flight (entry 0: its start) and still make the
 // landing at `there`: back from the landing through every step's span. A top passed on the way is
 // passed beside it, the whole step long: the model lets a body slip past an edge part way through
 // a step, but a bot that steers a frame at a time would land there.
-std::vector<Span> wayBack(const Flight& f, const Landing& l, const Span& there, float travel) {
+std::vector<Span> wayBack(const Flight& f, const Landing& l, const Span& there, float travel,
+                          bool early = false) {
   std::vector<Span> way(l.step + 1);
+  auto travelOf = [&](size_t step) { return int(step) <= f.stillSteps ? 0.0f : travel; };
   auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
     if (passingStep >= f.passings.size()) return;
     for (const Passing& p : f.passings[passingStep]) {
       if (passingStep == l.step && p.surface == l.surface) continue;
-      const float d = travel * (atEnd ? 1 - p.part : p.part) + kPassBeside;
+      const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
       way[k].cut(p.lo - d, p.hi + d);
     }
   };
@@ -98,8 +120,14 @@ std::vector<Span> wayBack(const Flight& f, const Landing& l, const Span& there, 
       way[k] = there;
     } else {
       Span back = way[k + 1];
-      back.grow(travel);
+      back.grow(travelOf(k + 1));
       way[k] = back.overlap(f.steps[k]);
+    }
+    // Over the landing a step early, so a landing that comes a step before the model's finds the
+    // player where it should.
+    if (early && k + 1 == l.step && k > 0) {
+      const Span over = way[k].overlap(there);
+      if (!over.empty()) way[k] = over;
     }
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
@@ -127,18 +155,20 @@ class Lookahead {
     Span from;    // where on the surface it can be taken
   };
 
-  // The best way on, `depth` landings deep, standing on surface i somewhere in `at`.
-  Way bestFrom(int i, const Span& at, float camera, int depth) {
+  // The ways on, `depth` landings deep, standing on surface i somewhere in `at`: the best first,
+  // each with where on the surface it starts. Ways from a sliver come after the others, counted
+  // lower. Empty when every way ends in a fall.
+  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth) {
     const Surface& s = m_.level().surfaces[size_t(i)];
-    if (depth <= 0) return {s.box.top, at};
+    if (depth <= 0) return {{s.box.top, at}};
     const Arc& arc = m_.arc(s.jumpForce);
     const float feet = s.box.top + m_.jumper().restGap;
-    Flight f(at, m_.restY(s.box.top));
+    // The bot's input for the step after a landing is given before it sees the landing: that step
+    // is not steered.
+    Flight f(at, m_.restY(s.box.top), 1);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
-    m_.follow(arc, feet, at, camera, -1, f);
-    // The landings by the height their way on reaches, higher landings first among equals; the
-    // best one that can be made from `at`.
+    m_.follow(arc, feet, at, camera, -1, f, f.stillSteps);
     struct Option {
       float rank, value;
       const Landing* landing;
@@ -148,19 +178,28 @@ class Lookahead {
       const float top = m_.level().surfaces[size_t(l.surface)].box.top;
       if ((l.surface == i && s.once) || !worthAiming(m_, l, feet + arc.apex, margin_)) continue;
       const float value = anywhere(l.surface, l.camera, depth - 1);
-      options.push_back({value + kNowWeight * top, value, &l});
+      options.push_back({value + kNowWeight * top, value, &l});  // higher landings first among equals
     }
     std::stable_sort(options.begin(), options.end(),
                      [](const Option& a, const Option& b) { return a.rank > b.rank; });
-    std::optional<Way> thin;
+    std::vector<Way> ways, thin;
     for (const Option& o : options) {
       Span from = wayBack(f, *o.landing, o.landing->there, travel_)[0];
       if (from.empty()) continue;
-      if (widest(from) >= kThinRoom) return {o.value, from};
-      if (!thin) thin = Way{o.value - kThinPenalty, from};
+      if (widest(from) >= kThinRoom)
+        ways.push_back({o.value, from});
+      else
+        thin.push_back({o.value - kThinPenalty, from});
     }
-    if (thin) return *thin;
-    return {s.box.top - kDeadEnd, at};
+    ways.insert(ways.end(), thin.begin(), thin.end());
+    return ways;
+  }
+
+  // The best of them: the height it reaches and where it starts.
+  Way bestFrom(int i, const Span& at, float camera, int depth) {
+    const std::vector<Way> ways = waysFrom(i, at, camera, depth);
+    if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
+    return ways.front();
   }
 
  private:
@@ -226,12 +265,22 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
   const float reach = travel * float(steps);
   const Span can = corridor[k].within(x - reach, x + reach);
   if (can.empty()) return corridor[k].nearest(x);  // off the way: back toward it
-  return can.nearest(aim);
+  // Toward the aim, but off the corridor's edges where there is room: they are a hazard's margin.
+  constexpr float kOffEdge = 0.02f;
+  const float to = can.nearest(aim);
+  for (const Span::Part& part : corridor[k].parts())
+    if (to >= part.lo && to <= part.hi && part.hi - part.lo > 4 * kOffEdge)
+      return std::clamp(to, std::max(part.lo + kOffEdge, x - reach), std::min(part.hi - kOffEdge, x + reach));
+  return to;
 }
 
 namespace {
 
-Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& player,
+              const PlannerSettings& s) {
+  Level level = walled;
+  level.wallLeft += s.wallMargin;
+  level.wallRight -= s.wallMargin;
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
@@ -257,16 +306,19 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
-    std::vector<Span> way = wayBack(flight, l, l.there, travel);
+    std::vector<Span> way = wayBack(flight, l, l.there, travel, true);
     if (way[0].empty()) continue;
-    const Lookahead::Way on = ahead.bestFrom(l.surface, l.there, l.camera, s.depth - 1);
-    // Land where the way on starts, when that can be made from here.
-    if (!on.from.empty()) {
-      std::vector<Span> better = wayBack(flight, l, on.from, travel);
-      if (!better[0].empty()) way = std::move(better);
+    // The best way on whose start can be landed on from here; none: the landing leads to a fall.
+    float value = q.box.top - kDeadEnd;
+    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1)) {
+      std::vector<Span> there = wayBack(flight, l, on.from, travel, true);
+      if (there[0].empty()) continue;
+      value = on.value;
+      way = std::move(there);
+      break;
     }
     const float room = widest(way.back());
-    const float score = on.value + kNowWeight * q.box.top + (q.stomp ? kStompBonus : 0) +
+    const float score = value + kNowWeight * q.box.top + (q.stomp ? kStompBonus : 0) +
                         kRoomWeight * std::min(room, kRoomEnough) - (room < kThinRoom ? kThinPenalty : 0) -
                         penalty[size_t(l.surface)];
     if (score <= bestScore) continue;
@@ -287,8 +339,7 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
       if (q.box.top <= apexFeet && q.box.top > top) top = q.box.top, p.aim = q.box.centreX();
     return p;
   }
-  p.aim = player.x;
-  widest(p.corridor.back(), &p.aim);
+  p.aim = aimOn(p.corridor.back(), player.x);
   throughPickup(level, jumper, flight.heights, player.x, travel, p);
   return p;
 }
@@ -298,9 +349,10 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
 Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
   Plan p = planWith(level, jumper, player, s);
   if (p.target >= 0) return p;
-  // No landing keeps the margins: the closest shave the model allows is better than none.
+  // No landing keeps the margins: a closer shave is better than none.
   PlannerSettings close = s;
-  close.hazardMargin = close.hazardMarginY = 0;
+  close.hazardMargin /= 2;
+  close.hazardMarginY /= 2;
   Plan shave = planWith(level, jumper, player, close);
   return shave.target >= 0 || shave.corridor.size() > p.corridor.size() ? shave : p;
 }

@@ -15,7 +15,8 @@ struct PlayerState {
   float vy = 0;        // its body's vertical velocity
   float camera = 0;    // the camera's height: the bottom zone trails it
   float lift = 0;      // the vertical velocity a propeller hat or rocket holds (0: none)
-  // The once-only surface the player just bounced off: it cannot land there again.
+  // The once-only surface the player just bounced off: not aimed for again (it may still be there
+  // for a while, a falling platform sinking, and block the way).
   bool leftOnce = false;
   Rect left;
 };
@@ -54,6 +55,9 @@ struct PlannerSettings {
   // reach it may land or not, as the one-way contact decides.
   float landingMargin = 0.05f;
   float liftSeconds = 1.0f;  // a lift is planned to last this long (its end cannot be seen)
+  // Kept between the body and the side walls: a body grazing the wall catches on the seams
+  // between its segments.
+  float wallMargin = 0.05f;
   float missPenalty = 1.5f;  // height a landing counts less for each time it was missed
   std::vector<Miss> misses;
 };

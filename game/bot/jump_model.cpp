@@ -161,10 +161,11 @@ void FlightModel::cutHazards(Span& s, float y) const {
 }
 
 void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, int skip,
-                         FlightVisitor& visitor) const {
+                         FlightVisitor& visitor, int stillSteps) const {
   const auto& s = level_.surfaces;
-  const float travel = speed_ * j_.step;
+  const float steered = speed_ * j_.step;
   for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
+    const float travel = int(k) <= stillSteps ? 0.0f : steered;
     const Span before = at;
     at.grow(travel);
     at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);

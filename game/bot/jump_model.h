@@ -149,8 +149,11 @@ class FlightModel {
   void cutHazards(Span& s, float y) const;
   /// Follows a flight for every start in `at`: feet at `feetStart` plus the arc's rise, the camera
   /// at `camera` (it follows the player up, never down). A landing on surface `skip` (a once-only
-  /// surface just left) does not count. Ends when nothing is left or the bottom zone is reached.
-  void follow(const Arc& a, float feetStart, Span at, float camera, int skip, FlightVisitor& visitor) const;
+  /// surface just left) does not count. During the first `stillSteps` steps the player does not
+  /// steer (its input for them was given before the flight began). Ends when nothing is left or
+  /// the bottom zone is reached.
+  void follow(const Arc& a, float feetStart, Span at, float camera, int skip, FlightVisitor& visitor,
+              int stillSteps = 0) const;
 
  private:
   const Level& level_;

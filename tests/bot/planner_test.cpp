@@ -192,9 +192,9 @@ TEST(BotPlan, NextStepsTowardTheAimWithinTheCorridor) {
     float x, expected;
   };
   const Case cases[] = {
-      {0, 1, 0, 0.14f},      // as near the aim as one step reaches
-      {1, 1, 0.14f, 0.28f},  // the corridor's edge nearest the aim
-      {0, 2, 0, 0.28f},      // two steps in one frame
+      {0, 1, 0, 0.12f},      // as near the aim as one step reaches, off the corridor's edge
+      {1, 1, 0.14f, 0.26f},  // the corridor's edge nearest the aim, less the same
+      {0, 2, 0, 0.26f},      // two steps in one frame
       {2, 1, 0.2f, 0.9f},    // out of reach of the corridor: toward it, as fast as it goes
       {9, 1, 1.0f, 1.0f},    // past the landing: the last entry
   };
