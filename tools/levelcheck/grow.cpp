@@ -1,5 +1,7 @@
 #include "tools/levelcheck/grow.h"
 
+#include <mutex>
+
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -18,6 +20,9 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height) {
   e.random().setSeed(seed);
   e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
   try {
+    // Without drawing, every engine's interface shares one sprite library: one load at a time.
+    static std::mutex loading;
+    std::lock_guard<std::mutex> one(loading);
     e.loadSceneNow(1);
   } catch (const SceneError& err) {
     out.error = err.what();
