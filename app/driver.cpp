@@ -374,6 +374,20 @@ void adsCommand(App& app, const Words& w, Json&) {
   if (!err.empty()) fail(err);
 }
 
+void botCommand(App& app, const Words& w, Json& body) {
+  arity(w, 1, 1, "bot on|off");
+  if (w[1] != "on" && w[1] != "off") fail("bot takes on or off, not '" + w[1] + "'");
+  Engine& e = *app.engine;
+  if (w[1] == "on" && !app.bot) {
+    app.bot = std::make_unique<bot::BotInput>(e, &app.scripted);
+    e.input().setSource(app.bot.get());
+  } else if (w[1] == "off" && app.bot) {
+    e.input().setSource(&app.scripted);
+    app.bot.reset();
+  }
+  body.key("bot").boolean(app.bot != nullptr);
+}
+
 void logCommand(App& app, const Words& w, Json& body) {
   arity(w, 0, 0, "log");
   body.key("lines").beginArray();
@@ -413,6 +427,7 @@ const std::map<std::string, Command, std::less<>>& commands() {
       {"velocity", velocityCommand},
       {"input", inputCommand},
       {"ads", adsCommand},
+      {"bot", botCommand},
       {"log", logCommand},
       {"screenshot", screenshotCommand},
   };

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/services.h"
+#include "app/session.h"
 #include "app/setup.h"
-#include "app/window.h"
-#include "game/menus/c_pause_panel.h"
 
 namespace {
 
@@ -27,6 +25,9 @@ const char* kHelp =
     "  --frames N            run N frames headless (no window), then quit\n"
     "  --screenshot FILE     headless: after the frames, write the last frame as a PNG\n"
     "  --driver              headless, commands on standard input, JSON answers on standard output\n"
+    "  --autoplay            the bot plays; in the window a key or touch takes over\n"
+    "  --record FILE         record the run (start, settings, each frame's time and input) to FILE\n"
+    "  --replay FILE         play a recording back, in the window or headless with --frames\n"
     "  --help                this text\n";
 
 bool parseInt(const char* s, int& out) {
@@ -57,13 +58,15 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--scene" || a == "--frames" || a == "--seed") {
       const char* v = value(a.c_str());
       int n = 0;
       if (!v) return false;
       if (!parseInt(v, n) || n < (a == "--frames" ? 0 : 0)) return bad(a.c_str(), v);
       if (a == "--scene")
-        o.scene = n;
+        o.scene = n, o.sceneGiven = true;
       else if (a == "--frames")
         o.frames = n;
       else
@@ -82,15 +85,21 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
       std::array<float, 4> r{};
       if (std::sscanf(v, "%f,%f,%f,%f", &r[0], &r[1], &r[2], &r[3]) != 4) return bad("--safe-area", v);
       o.safeArea = r;
-    } else if (a == "--language" || a == "--platform" || a == "--data-dir" || a == "--screenshot") {
+    } else if (a == "--language" || a == "--platform" || a == "--data-dir" || a == "--screenshot" ||
+               a == "--record" || a == "--replay") {
       const char* v = value(a.c_str());
       if (!v) return false;
+      if (*v == '\0') return bad(a.c_str(), v);
       if (a == "--language")
         o.language = v;
       else if (a == "--platform")
         o.platform = v;
       else if (a == "--data-dir")
         o.dataDir = v;
+      else if (a == "--record")
+        o.record = v;
+      else if (a == "--replay")
+        o.replay = v;
       else
         o.screenshot = v;
     } else {
@@ -99,25 +108,6 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
     }
   }
   return true;
-}
-
-int runHeadless(sky::App& app) {
-  const sky::Options& o = app.options;
-  const std::string err = app.load(o.scene);
-  if (!err.empty()) std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-  const int frames = o.frames < 0 ? 600 : o.frames;
-  std::fprintf(stderr, "skyhop: running %d frames headless (no window)\n", frames);
-  sky::Engine& e = *app.engine;
-  for (int i = 0; i < frames && !e.device().quitRequested(); ++i) e.frame(1.0 / 60.0);
-  int status = 0;
-  if (!o.screenshot.empty()) {
-    const std::string shot = sky::takeScreenshot(app, o.screenshot);
-    if (shot.empty()) std::fprintf(stderr, "skyhop: wrote %s\n", o.screenshot.c_str());
-    else std::fprintf(stderr, "skyhop: %s\n", shot.c_str());
-    status = shot.empty() ? 0 : 1;
-  }
-  e.store().close();
-  return status;
 }
 
 }  // namespace
@@ -131,6 +121,11 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  std::optional<sky::Tape> replay;
+  if (const std::string refused = sky::prepareSession(options, replay); !refused.empty()) {
+    std::fprintf(stderr, "skyhop: %s\n", refused.c_str());
+    return 2;
+  }
   auto app = sky::makeApp(options, options.headless);
   if (!app) return 2;
   if (options.driver) {
@@ -139,10 +134,6 @@ int main(int argc, char** argv) {
     app->engine->store().close();
     return rc;
   }
-  if (!options.headless) {
-    sky::WindowHooks hooks{app->sprites.get(), sky::connectRenderer};
-    hooks.focusLost = [&] { sky::C_PausePanel::pauseOnFocusLoss(*app->engine); };  // as the pause button
-    return sky::runWindow(*app->engine, options, hooks);
-  }
-  return runHeadless(*app);
+  sky::Session session(*app, std::move(replay));
+  return options.headless ? session.headless() : session.window();
 }

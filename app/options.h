@@ -9,6 +9,7 @@ namespace sky {
 /// The command line, parsed.
 struct Options {
   int scene = 0;                  // build index to start in (3 = showcase)
+  bool sceneGiven = false;        // --scene was on the command line
   int width = 540, height = 960;  // window size in pixels
   bool fullscreen = false;
   // Simulated safe area (pixels, origin bottom left); empty = the whole screen.
@@ -21,6 +22,9 @@ struct Options {
   std::string screenshot;  // after the frames, write this PNG
   std::string language;    // override the device language
   std::string platform;    // override the running platform
+  bool autoplay = false;   // the bot plays (in the window until a key or touch takes over)
+  std::string record;      // write a recording of the run here
+  std::string replay;      // play this recording
   bool showHelp = false;
 };
 

@@ -66,7 +66,8 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
     return nullptr;
   }
   if (headless) e.input().setSource(&app->scripted);
-  e.store().open(settingsPath(options), e.log());
+  // A replay without a data folder of its own keeps its settings in memory.
+  if (options.replay.empty() || !options.dataDir.empty()) e.store().open(settingsPath(options), e.log());
   app->sprites = std::make_unique<SpriteLibrary>(defaultAssetDir(), e.log());
   e.addSystem(std::make_unique<Physics2D>());
   e.addSystem(std::make_unique<UiSystem>(e));

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/sprite.h"
+#include "game/bot/bot_input.h"
 
 namespace sky {
 
@@ -19,6 +20,8 @@ struct App {
   std::unique_ptr<SpriteLibrary> sprites;
   std::unique_ptr<Engine> engine;
   ScriptedInput scripted;
+  // The driver's bot (`bot on`): plays over the scripted input while it is set.
+  std::unique_ptr<bot::BotInput> bot;
   Options options;
   // Applied at the next load (driver commands screen, platform, language).
   int screenWidth = 1080, screenHeight = 1920;

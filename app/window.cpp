@@ -86,8 +86,9 @@ class WindowLoop {
   bool quit_ = false;
   bool suspended_ = false;
   bool firstFrame_ = true;
-  uint64_t last_ = 0;      // performance counter at the start of the last frame
-  uint64_t deadline_ = 0;  // when the next capped frame may start
+  bool timeStopped_ = false;  // the hooks have no more frames
+  uint64_t last_ = 0;         // performance counter at the start of the last frame
+  uint64_t deadline_ = 0;     // when the next capped frame may start
   int pixelWidth_ = 0, pixelHeight_ = 0;
   SDL_Rect windowed_{};  // where the window was before full screen
   SDL_Point frame_{};    // the window manager's frame then: left and top
@@ -104,6 +105,7 @@ int WindowLoop::run() {
   }
   if (!open()) return 1;
   attach();
+  if (hooks_.beforeLoad) hooks_.beforeLoad();
   loadScene();
   loop();
   return 0;
@@ -169,7 +171,7 @@ void WindowLoop::attach() {
   if (hooks_.renderReady) hooks_.renderReady(*render_);
 
   input_->openSensors();
-  engine_.input().setSource(input_.get());
+  engine_.input().setSource(hooks_.input ? &hooks_.input(*input_) : input_.get());
   sourceSet_ = true;
 }
 
@@ -192,10 +194,15 @@ void WindowLoop::loop() {
       continue;
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = double(now - last_) / frequency;
+    double seconds = double(now - last_) / frequency;
     last_ = now;
     syncScreen();
-    engine_.frame(seconds);
+    if (hooks_.frameTime && !timeStopped_ && !hooks_.frameTime(seconds, seconds)) {
+      timeStopped_ = true;
+      engine_.log().info("no more frames to play: the window shows the last one until it is closed");
+    }
+    engine_.frame(timeStopped_ ? 0.0 : seconds);
+    if (hooks_.afterFrame && !timeStopped_) hooks_.afterFrame();
     if (firstFrame_) logFirstFrame();
     if (engine_.device().quitRequested()) break;
     pace(now);
@@ -317,6 +324,13 @@ void WindowLoop::syncScreen() {
   int pw = 0, ph = 0, ww = 0, wh = 0;
   if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
   SDL_GetWindowSize(window_, &ww, &wh);
+  if (hooks_.fixedScreen) {
+    // SDL scales the game's screen into the window and maps the pointer back onto it.
+    const Screen& game = render_->screen();
+    SDL_RenderSetLogicalSize(renderer_, game.width, game.height);
+    input_->setViewport(game.width, game.height, game.width, game.height);
+    return;
+  }
   input_->setViewport(ww, wh, pw, ph);
   if (pw == pixelWidth_ && ph == pixelHeight_) return;
   pixelWidth_ = pw;

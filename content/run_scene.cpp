@@ -102,7 +102,9 @@ GameObject& buildWalls(Engine& e, bool left) {
     GameObject& seg = makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr,
                                  {x, centre(i), 0});
     seg.setTag(left ? tags::kLeftWall : tags::kWall);
-    addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid).setFriction(0);
+    BoxCollider2D& box = addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid);
+    box.setFriction(0);
+    box.setSidesOnly(true);  // no footing at the seams between segments
     // One sprite the segment's height: no child objects, the run scene's count stays low.
     addSprite(e, seg, left ? "wall" : "wall_right", tuning::kOrderWall);
   }

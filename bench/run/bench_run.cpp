@@ -16,12 +16,15 @@
 #include "bench/common/figure.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
+#include "game/bot/bot_input.h"
 #include "game/run/player.h"
 
-// Every allocation of the process is counted, so a frame's share shows.
+// Every allocation of the process is counted, so a frame's share shows; the bot's own are not the
+// game's.
 static std::atomic<long> allocations{0};
+static bool counting = true;
 void* operator new(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (counting) allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -55,16 +58,31 @@ double spawnMilliseconds(const std::filesystem::path& dir, int n) {
   return since(t) * 1e3;
 }
 
+// The bot, its allocations left out of the count.
+class UncountedBot : public InputSource {
+ public:
+  UncountedBot(Engine& e, InputSource* person) : bot_(e, person) {}
+  void poll(InputFrame& frame) override {
+    counting = false;
+    bot_.poll(frame);
+    counting = true;
+  }
+
+ private:
+  bot::BotInput bot_;
+};
+
 void climb(const std::filesystem::path& dir, int gameSeconds) {
   auto app = runScene(dir);
   GameObject* player = app->engine->world().find("Player_Blue");
+  UncountedBot bot(*app->engine, &app->scripted);
+  app->engine->input().setSource(&bot);
   const auto t = Clock::now();
   long quiet = 0, allocating = 0,
        allocated = 0;  // frames that made no object, those that allocated, and how often
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
-    app->scripted.setAxis(steerToReach(*app->engine, *player));
     const long before = allocations.load();
     const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
@@ -74,12 +92,14 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
     if (allocations.load() != before) ++allocating;
   }
   const double wall = since(t);
+  const float height = ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f;
+  app->engine->input().setSource(&app->scripted);
   std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,
               allocating);
   std::printf(
-      "climb: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live objects\n",
-      gameSeconds, wall, gameSeconds / wall, ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f,
-      app->engine->world().count());
+      "climb with the bot: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live "
+      "objects\n",
+      gameSeconds, wall, gameSeconds / wall, height, app->engine->world().count());
   printFigure("run.speed", gameSeconds / wall);
   printFigure("run.quiet_frames", double(quiet));
   printFigure("run.allocating_quiet_frames", double(allocating));

@@ -44,6 +44,11 @@ class Collider2D : public Component {
   /// Takes effect for contacts that begin from now on.
   void setOneWay(bool oneWay);
 
+  /// A sides-only collider touches bodies only from the side: a contact whose normal is mostly
+  /// vertical is off. Boxes stacked into a wall then never catch a body sliding down at a seam.
+  bool sidesOnly() const { return sidesOnly_; }
+  void setSidesOnly(bool sidesOnly) { sidesOnly_ = sidesOnly; }
+
   /// Centre of the shape in the object's space (before scale).
   Vec2 offset() const { return offset_; }
   /// Non-finite values are ignored.
@@ -75,6 +80,7 @@ class Collider2D : public Component {
 
   bool trigger_ = false;
   bool oneWay_ = false;
+  bool sidesOnly_ = false;
   Vec2 offset_;
   float friction_ = 0.4f;
 

@@ -1,6 +1,7 @@
 #include "engine/physics/contact_listener.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -12,6 +13,14 @@ Collider2D* colliderOf(const b2Fixture* fixture) {
 }
 
 namespace {
+
+// Whether a contact's normal is more across than up or down.
+bool fromTheSide(b2Contact* contact) {
+  if (contact->GetManifold()->pointCount == 0) return true;
+  b2WorldManifold manifold;
+  contact->GetWorldManifold(&manifold);
+  return std::fabs(manifold.normal.x) >= std::fabs(manifold.normal.y);
+}
 
 // Lowest and highest y of a fixture's shape as it stands now (the polygon itself, without the skin).
 void yRange(const b2Fixture* fixture, float& low, float& high) {
@@ -90,6 +99,10 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifo
   Collider2D* b = colliderOf(contact->GetFixtureB());
   if (!a || !b) {
     contact->SetEnabled(false);
+    return;
+  }
+  if ((a->sidesOnly() || b->sidesOnly()) && !fromTheSide(contact)) {
+    contact->SetEnabled(false);  // Box2D enables it again at every update
     return;
   }
   SolidState& state = stateOf(contact);

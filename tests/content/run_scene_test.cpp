@@ -11,6 +11,7 @@
 #include "app/setup.h"
 #include "content/tuning.h"
 #include "engine/physics/physics.h"
+#include "game/bot/bot_input.h"
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
 #include "game/run/death_zones.h"
@@ -23,6 +24,7 @@ namespace {
 struct RunScene : ::testing::Test {
   test::TempDir dir;
   std::unique_ptr<App> app;
+  std::unique_ptr<bot::BotInput> bot;
 
   void SetUp() override {
     Options o;
@@ -33,7 +35,16 @@ struct RunScene : ::testing::Test {
     app->engine->log().setEcho(false);
     ASSERT_EQ(app->load(1), "");
   }
-  void TearDown() override { app.reset(); }
+  void TearDown() override {
+    if (app) app->engine->input().setSource(&app->scripted);
+    bot.reset();
+    app.reset();
+  }
+  // The bot climbs, steering through the input as a player would.
+  void play() {
+    bot = std::make_unique<bot::BotInput>(engine(), &app->scripted);
+    engine().input().setSource(bot.get());
+  }
   Engine& engine() { return *app->engine; }
   GameObject* find(const char* path) { return engine().world().find(path, true); }
   Player& player() { return *find(tags::kPlayerName)->get<Player>(); }
@@ -94,25 +105,6 @@ TEST_F(RunScene, HoldsWhatTheBehavioursRelyOn) {
   EXPECT_NE(engine().world().findWithTag(tags::kLeftWall), nullptr);
 }
 
-// Steers toward the highest platform it can still reach: a simple player that ignores hazards
-// (the test keeps it invulnerable).
-float steer(Engine& e, GameObject& player) {
-  const Vec3 p = player.transform().position();
-  const float vy = player.get<Rigidbody2D>()->velocity().y;
-  const float g = -Physics2D::kGravity * tuning::kPlayerGravityScale;
-  const float peak = p.y + (vy > 0 ? vy * vy / (2 * g) : 0);
-  GameObject* best = nullptr;
-  e.world().forEach([&](GameObject& o) {
-    if (!o.compareTag("Platform") || !o.activeInHierarchy()) return;
-    const Vec3 q = o.transform().position();
-    if (q.y > peak - 0.45f || q.y < p.y - 3) return;  // reachable, not far below
-    if (!best || q.y > best->transform().position().y) best = &o;
-  });
-  if (!best) return 0;
-  const float dx = best->transform().position().x - p.x;
-  return std::fabs(dx) < 0.15f ? 0.0f : std::clamp(dx * 2, -1.0f, 1.0f);
-}
-
 TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
   // The character's object goes three seconds after a death: hold it by handle.
   const ObjectRef player(find(tags::kPlayerName));
@@ -121,11 +113,11 @@ TEST_F(RunScene, TenMinutesOfClimbingKeepTheLevelAheadAndTheSceneSmall) {
   size_t peakObjects = 0;
   float lowestLead = 1e9f;
   float height = 0;
+  play();
   for (int frame = 0; frame < 60 * 600; ++frame) {
     // Hazards spare it so the climb reaches real heights; falling out of the view still ends it.
     if (Player* p = player ? player->get<Player>() : nullptr) {
       p->noDamage = true;
-      if (!p->deadth) app->scripted.setAxis(steer(engine(), *player.get()));
       height = p->lastScore;
     }
     engine().frame(1.0 / 60);
@@ -162,9 +154,9 @@ TEST_F(RunScene, WallIsOneUnbrokenColumnThroughARocketClimbAndSlowFrames) {
   EXPECT_GT(player().lastScore, before + 2500);
 }
 
-// The climbing bot for three hours of game time. It is no perfect player: when it drops out of
-// the view it is put back at the camera's height, and when it makes no height for ten seconds
-// (bouncing under a platform it cannot plan its way to) it gets a spring's kick.
+// The bot for three hours of game time. Should it drop out of the view it is put back at the
+// camera's height, and should it make no height for ten seconds it gets a spring's kick: the test
+// is about the level ahead, not the bot.
 TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewForThreeHours) {
   GameObject* body = find(tags::kPlayerName);
   auto kick = [&] {
@@ -175,8 +167,8 @@ TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewForThreeHours) {
   float leastLead = 1e9f, best = 0;
   long bestAt = 0;
   int helps = 0;
+  play();
   for (long i = 0; i < kFrames; ++i) {
-    app->scripted.setAxis(steer(engine(), *body));
     frame(1.0 / 60);
     if (body->transform().position().y < cameraY() - kHalfView) {
       body->transform().setPosition({0, cameraY(), 0});
@@ -227,6 +219,23 @@ TEST_F(RunScene, FastClimbsKeepTheSceneSmall) {
     EXPECT_GE(player().lastScore, 1000) << c.name;
     EXPECT_LT(peak, 400u) << c.name;
   }
+}
+
+TEST_F(RunScene, HeldAgainstAWallThePlayerNeverStandsOnItsSeams) {
+  GameObject* body = find(tags::kPlayerName);
+  app->scripted.setAxis(-1);
+  int still = 0, longest = 0;
+  for (int i = 0; i < 60 * 60; ++i) {
+    // Lifted every few seconds so it slides down past many seams, at many speeds.
+    if (i % 150 == 0) {
+      const Vec3 p = body->transform().position();
+      body->transform().setPosition({p.x, p.y + 3.1f + 0.37f * float(i % 7), p.z});
+    }
+    frame(1.0 / 60);
+    still = std::fabs(body->get<Rigidbody2D>()->velocity().y) < 1e-3f ? still + 1 : 0;
+    longest = std::max(longest, still);
+  }
+  EXPECT_LT(longest, 10) << "frames at rest against the wall";
 }
 
 }  // namespace

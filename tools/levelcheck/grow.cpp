@@ -1,30 +1,16 @@
 #include "tools/levelcheck/grow.h"
 
+#include <mutex>
+
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 #include "game/levelgen/proceudal_platforms.h"
-#include "game/run/death_zones.h"
 #include "tools/levelcheck/hazards.h"
 
 namespace sky::levelcheck {
-
-namespace {
-
-// The bottom zone's top below the camera it trails.
-float deathBelowCamera(World& world, float fallback) {
-  float below = fallback;
-  world.forEach([&](GameObject& o) {
-    if (!o.get<PlayerDeath>()) return;
-    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
-      below = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
-  });
-  return below;
-}
-
-}  // namespace
 
 Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<std::string>& harmless) {
   Grown out;
@@ -35,6 +21,9 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<st
   e.random().setSeed(seed);
   e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
   try {
+    // Without drawing, every engine's interface shares one sprite library: one load at a time.
+    static std::mutex loading;
+    std::lock_guard<std::mutex> one(loading);
     e.loadSceneNow(1);
   } catch (const SceneError& err) {
     out.error = err.what();
@@ -54,7 +43,6 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<st
   spareHazards(e.world(), harmless);
   out.level = readLevel(e.world());
   out.jumper = readJumper(e.world());
-  out.jumper.deathBelowCamera = deathBelowCamera(e.world(), out.jumper.deathBelowCamera);
   return out;
 }
 

@@ -31,32 +31,4 @@ struct Climb {
 /// goes on from the surfaces just above it, so every gap of the level is reported.
 Climb climb(const Level& level, const Jumper& jumper, float goal);
 
-/// Sorted, disjoint x intervals.
-class Span {
- public:
-  struct Part {
-    float lo, hi;
-  };
-  Span() = default;
-  Span(float lo, float hi) {
-    if (hi >= lo) parts_.push_back({lo, hi});
-  }
-  bool empty() const { return parts_.empty(); }
-  const std::vector<Part>& parts() const { return parts_; }
-  float length() const;
-  /// Every point within `d` of the set.
-  void grow(float d);
-  void clip(float lo, float hi);
-  /// Takes out the open interval (lo, hi).
-  void cut(float lo, float hi);
-  Span within(float lo, float hi) const;
-  Span overlap(const Span& other) const;
-  /// Adds `other`; returns what was new.
-  Span add(const Span& other);
-
- private:
-  void merge();
-  std::vector<Part> parts_;
-};
-
 }  // namespace sky::levelcheck

@@ -1,9 +1,7 @@
-#include "tools/levelcheck/level.h"
+#include "game/bot/level_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -11,11 +9,15 @@
 #include "game/common/tags.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
-#include "tools/levelcheck/hazards.h"
+#include "game/bot/walks.h"
 
-namespace sky::levelcheck {
+namespace sky::bot {
 
 namespace {
+
+// The tags the level's templates give coins and power-up pickups.
+constexpr const char* kCoinTag = "Coin";
+constexpr const char* kPowerUpTag = "Buff";
 
 // Reads one float field of a component by name.
 class FloatField final : public Describer {
@@ -71,6 +73,21 @@ const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
   return nullptr;
 }
 
+// The velocity of the body that carries the object: its own or its nearest ancestor's.
+Vec2 carriedVelocity(const GameObject& o) {
+  for (const GameObject* at = &o; at; at = at->parent())
+    if (const Rigidbody2D* body = at->get<Rigidbody2D>()) return body->velocity();
+  return {};
+}
+
+// A moving hazard covers its whole way over the next `seconds`.
+Rect swept(Rect r, Vec2 v, float seconds) {
+  const float dx = v.x * seconds, dy = v.y * seconds;
+  (dx < 0 ? r.left : r.right) += dx;
+  (dy < 0 ? r.bottom : r.top) += dy;
+  return r;
+}
+
 }  // namespace
 
 Rect worldBox(const BoxCollider2D& box) {
@@ -82,16 +99,10 @@ Rect worldBox(const BoxCollider2D& box) {
   return {cx - hw, cx + hw, cy - hh, cy + hh};
 }
 
-void Level::sort() {
-  std::sort(surfaces.begin(), surfaces.end(),
-            [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
-  std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
-  std::sort(walking.begin(), walking.end(),
-            [](const Walking& a, const Walking& b) { return a.box.bottom < b.box.bottom; });
-}
-
-Level readLevel(World& world) {
+Level readLevel(World& world, const ReadOptions& options) {
   Level level;
+  // Without a sweep by velocity, enemies are read as walking hazards, for the search to time.
+  const bool walking = options.sweepSeconds <= 0;
   const Walks walks(world);
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
@@ -107,15 +118,28 @@ Level readLevel(World& world) {
       }
       return;
     }
+    const float y = o.transform().position().y;
+    if (y < options.below || y > options.above) return;
     if (o.get<DeathZone>()) {
+      const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
       for (auto& c : o.components())
-        if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled())
-          walks.add(o, worldBox(*b), level);
+        if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled()) {
+          if (walking)
+            walks.add(o, worldBox(*b), level);
+          else  // an enemy walks by its transform, not its body: its harm covers its whole walk
+            level.hazards.push_back(swept(walks.sweep(o, worldBox(*b)), v, options.sweepSeconds));
+        }
+      return;
+    }
+    if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
+      if (const BoxCollider2D* b = boxOf(o, false))
+        level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
       return;
     }
     float force = 0;
     if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force))
-      level.surfaces.push_back({walks.sweep(o, worldBox(*b)), force, usableOnce(o), o.name()});
+      level.surfaces.push_back({walking ? walks.sweep(o, worldBox(*b)) : worldBox(*b), force, usableOnce(o),
+                                o.name(), o.compareTag(tags::kAnimalEnemy)});
   });
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;
@@ -148,7 +172,13 @@ Jumper readJumper(World& world) {
       j.hitBottom = r.bottom - at.y;
       j.hitTop = r.top - at.y;
     }
+  // The bottom zone's top below the camera it trails.
+  world.forEach([&](GameObject& o) {
+    if (!o.get<PlayerDeath>()) return;
+    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
+      j.deathBelowCamera = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
+  });
   return j;
 }
 
-}  // namespace sky::levelcheck
+}  // namespace sky::bot

@@ -1,0 +1,200 @@
+#include "app/session.h"
+
+#include <cstdio>
+
+#include "app/services.h"
+#include "app/window.h"
+#include "engine/render/render_system.h"
+#include "game/menus/c_pause_panel.h"
+
+namespace sky {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr int kHeadlessFrames = 600;
+
+TapeScreen screenOf(Engine& e, const TapeScreen& fallback) {
+  const RenderSystem* render = e.system<RenderSystem>();
+  if (!render) return fallback;
+  const Screen& s = render->screen();
+  return {s.width, s.height, {s.safeArea.x, s.safeArea.y, s.safeArea.width, s.safeArea.height}};
+}
+
+void setScreen(Engine& e, const TapeScreen& s) {
+  RenderSystem* render = e.system<RenderSystem>();
+  if (!render) return;
+  render->setScreenSize(s.width, s.height);
+  render->screen().safeArea = {s.safeArea[0], s.safeArea[1], s.safeArea[2], s.safeArea[3]};
+}
+
+// The flags a replay brings along itself.
+std::string notWithReplay(const Options& o) {
+  const char* flag = o.sceneGiven          ? "--scene"
+                     : o.seed              ? "--seed"
+                     : o.autoplay          ? "--autoplay"
+                     : !o.record.empty()   ? "--record"
+                     : o.driver            ? "--driver"
+                     : !o.language.empty() ? "--language"
+                     : !o.platform.empty() ? "--platform"
+                     : o.safeArea          ? "--safe-area"
+                                           : nullptr;
+  if (!flag) return "";
+  return std::string("--replay plays the recording's own scene, seed, screen, device and settings: ") + flag +
+         " does not go with it";
+}
+
+}  // namespace
+
+std::string prepareSession(const Options& o, std::optional<Tape>& replay) {
+  if (o.driver && o.autoplay)
+    return "--autoplay does not go with --driver: the driver's command 'bot on' plays";
+  if (o.driver && !o.record.empty())
+    return "--record works in the window or with --frames, not with --driver";
+  if (o.replay.empty()) return "";
+  if (std::string clash = notWithReplay(o); !clash.empty()) return clash;
+  Tape tape;
+  if (std::string why = readTape(o.replay, tape); !why.empty())
+    return "cannot play '" + o.replay + "': " + why;
+  if (!tape.complete)
+    std::fprintf(stderr,
+                 "skyhop: '%s' has no end line (its game stopped while recording); playing its %llu frames\n",
+                 o.replay.c_str(), static_cast<unsigned long long>(tape.frames()));
+  // Without a data folder of its own the replay keeps its settings in memory: the player's are not
+  // touched. With one, that folder's settings start as the recorded ones.
+  if (!o.dataDir.empty())
+    if (std::string why = writeStartSettings(settingsPath(o), tape.start.store); !why.empty()) return why;
+  replay = std::move(tape);
+  return "";
+}
+
+Session::Session(App& app, std::optional<Tape> replay) : app_(app), e_(*app.engine), recorder_(*app.engine) {
+  if (!replay) return;
+  applyTapeStart(app_, replay->start);
+  replayer_.emplace(e_, std::move(*replay));
+}
+
+Session::~Session() {
+  recorder_.close();
+  e_.input().setSource(&app_.scripted);  // before the bot goes
+}
+
+InputSource& Session::inputOver(InputSource& person, bool yieldToPerson) {
+  if (!app_.options.autoplay) return person;
+  bot_ = std::make_unique<bot::BotInput>(e_, &person, yieldToPerson);
+  return *bot_;
+}
+
+bool Session::openRecording(const TapeStart& start) {
+  if (app_.options.record.empty()) return true;
+  const std::string error = recorder_.open(app_.options.record, start);
+  if (!error.empty()) std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+  return error.empty();
+}
+
+void Session::report() {
+  if (!replayer_) return;
+  if (const uint64_t at = replayer_->divergedAt()) {
+    std::fprintf(
+        stderr,
+        "skyhop: the replay went another way than the recording: the state differs after frame %llu\n",
+        static_cast<unsigned long long>(at));
+    failed_ = true;
+  } else {
+    std::fprintf(stderr, "skyhop: the replay matched the recording at every check (%llu frames played)\n",
+                 static_cast<unsigned long long>(replayer_->framesPlayed()));
+  }
+}
+
+int Session::headless() {
+  const Options& o = app_.options;
+  const int scene = replayer_ ? replayer_->tape().start.scene : o.scene;
+  InputSource* source = replayer_ ? &replayer_->input() : &inputOver(app_.scripted, false);
+  if (!o.record.empty()) {
+    if (!openRecording(tapeStartOf(app_, o.seed.value_or(1), scene))) return 1;
+    source = &recorder_.wrap(source);
+  }
+  e_.input().setSource(source);
+  const std::string err = app_.load(scene);
+  if (!err.empty()) std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+  const long frames = o.frames >= 0 ? o.frames
+                      : replayer_   ? long(replayer_->tape().frames())
+                                    : kHeadlessFrames;
+  std::fprintf(stderr, "skyhop: running %ld frames headless (no window)\n", frames);
+  const TapeScreen start = screenOf(e_, {});
+  for (long i = 0; i < frames && !e_.device().quitRequested(); ++i) {
+    double seconds = kHeadlessFrame;
+    if (replayer_ && !replayer_->beforeFrame(seconds, [&](const TapeScreen& s) { setScreen(e_, s); })) {
+      std::fprintf(stderr, "skyhop: the recording ends after %llu frames\n",
+                   static_cast<unsigned long long>(replayer_->framesPlayed()));
+      break;
+    }
+    recorder_.beforeFrame(seconds, screenOf(e_, start));
+    e_.frame(seconds);
+    recorder_.afterFrame();
+    if (replayer_) replayer_->afterFrame();
+  }
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    const std::string shot = takeScreenshot(app_, o.screenshot);
+    if (shot.empty())
+      std::fprintf(stderr, "skyhop: wrote %s\n", o.screenshot.c_str());
+    else
+      std::fprintf(stderr, "skyhop: %s\n", shot.c_str());
+    status = shot.empty() ? 0 : 1;
+  }
+  if (recorder_.frames() > 0)
+    std::fprintf(stderr, "skyhop: recorded %llu frames to %s\n",
+                 static_cast<unsigned long long>(recorder_.frames()), o.record.c_str());
+  recorder_.close();
+  report();
+  e_.input().setSource(&app_.scripted);
+  e_.store().close();
+  return failed_ ? 1 : status;
+}
+
+int Session::window() {
+  Options o = app_.options;
+  if (replayer_) o.scene = replayer_->tape().start.scene;
+  WindowHooks hooks{app_.sprites.get(), connectRenderer};
+  if (!replayer_)  // a replay plays the recorded focus losses, not the window's
+    hooks.focusLost = [this] {
+      C_PausePanel::pauseOnFocusLoss(e_);
+      recorder_.focusLost();
+    };
+  hooks.input = [this, &o](InputSource& window) -> InputSource& {
+    InputSource* source = replayer_ ? &replayer_->input() : &inputOver(window, true);
+    return o.record.empty() ? *source : recorder_.wrap(source);
+  };
+  hooks.beforeLoad = [this, &o] {
+    if (replayer_) {
+      const TapeStart& s = replayer_->tape().start;
+      setScreen(e_, s.screen);
+      e_.device().setPlatform(s.platform);
+      e_.device().setLanguage(s.language);
+      return;
+    }
+    TapeStart start = tapeStartOf(app_, o.seed.value_or(1), o.scene);
+    start.screen = screenOf(e_, start.screen);
+    start.platform = e_.device().platform();
+    start.language = e_.device().language();
+    openRecording(start);
+  };
+  hooks.frameTime = [this](double real, double& run) {
+    if (replayer_) return replayer_->beforeFrame(run, [this](const TapeScreen& s) { setScreen(e_, s); });
+    recorder_.beforeFrame(real, screenOf(e_, {}));
+    run = real;
+    return true;
+  };
+  hooks.afterFrame = [this] {
+    recorder_.afterFrame();
+    if (replayer_) replayer_->afterFrame();
+  };
+  hooks.fixedScreen = replayer_.has_value();
+  const int rc = runWindow(e_, o, hooks);
+  recorder_.close();
+  report();
+  return rc != 0 ? rc : failed_ ? 1 : 0;
+}
+
+}  // namespace sky

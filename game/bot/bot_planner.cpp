@@ -1,0 +1,360 @@
+#include "game/bot/bot_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace sky::bot {
+
+namespace {
+
+constexpr float kNone = -std::numeric_limits<float>::infinity();
+constexpr float kDeadEnd = 1000;     // a way that ends in a fall counts this much lower
+constexpr float kNowWeight = 0.5f;   // this landing's height, beside the height the look-ahead reaches
+constexpr float kStompBonus = 0.6f;  // an enemy stomped is one fewer in the way
+constexpr float kRoomWeight = 2.0f;  // room to land on counts up to kRoomEnough
+constexpr float kRoomEnough = 0.6f;
+constexpr float kThinRoom = 0.12f;     // a way that must be taken from a sliver narrower than this
+constexpr float kThinPenalty = 6.0f;   // counts this much lower: the physics may not find it
+constexpr float kStartWidth = 0.001f;  // the player's own x, as a span
+constexpr float kPickupInset = 0.03f;  // through a pickup, not past its edge
+constexpr float kPassBeside = 0.03f;   // a top passed is passed this far off its edge: Box2D's skin
+constexpr float kSameBox = 0.02f;      // boxes this close are the same surface
+
+struct Landing {
+  int surface;
+  Span there;
+  float camera;
+  size_t step;
+};
+
+// A top the feet came down past, and where the player would have landed on it.
+struct Passing {
+  int surface;
+  float lo, hi, part;
+};
+
+// One flight as the model follows it: its landings and, by step, where the player can be, how
+// high its object is and which tops it passes.
+struct Flight : FlightVisitor {
+  std::vector<Landing> landings;
+  std::vector<Span> steps;
+  std::vector<float> heights;
+  std::vector<std::vector<Passing>> passings;
+
+  // `still`: the first steps that take no steering (see FlightModel::follow).
+  Flight(const Span& start, float startY, int still = 0)
+      : steps{start}, heights{startY}, passings(1), stillSteps(still) {}
+  const int stillSteps;
+
+  void landed(int surface, const Span& there, float camera, size_t step) override {
+    landings.push_back({surface, there, camera, step});
+  }
+  void stepped(size_t step, const Span& at, float objectY) override {
+    grow(step);
+    steps[step] = at;
+    heights[step] = objectY;
+  }
+  void passed(size_t step, int surface, float lo, float hi, float part) override {
+    grow(step);
+    passings[step].push_back({surface, lo, hi, part});
+  }
+
+ private:
+  void grow(size_t step) {
+    if (steps.size() > step) return;
+    steps.resize(step + 1);
+    heights.resize(step + 1);
+    passings.resize(step + 1);
+  }
+};
+
+float widest(const Span& s, float* centre = nullptr) {
+  float best = 0;
+  for (const Span::Part& p : s.parts())
+    if (p.hi - p.lo >= best) {
+      best = p.hi - p.lo;
+      if (centre) *centre = (p.lo + p.hi) / 2;
+    }
+  return best;
+}
+
+// Where to land in a landing set: in the part nearest to the player, well inside it, so that it
+// neither crosses a gap between two parts nor lands on an edge when the landing comes a step early
+// or late. Parts narrower than a sliver only when there is nothing else.
+float aimOn(const Span& landing, float x) {
+  constexpr float kInset = 0.25f;
+  float best = x, distance = std::numeric_limits<float>::infinity();
+  const bool roomy = widest(landing) >= kThinRoom;
+  for (const Span::Part& part : landing.parts()) {
+    const float width = part.hi - part.lo;
+    if (roomy && width < kThinRoom) continue;
+    const float inset = std::min(kInset, width / 2);
+    const float at = std::clamp(x, part.lo + inset, part.hi - inset);
+    if (std::fabs(at - x) < distance) best = at, distance = std::fabs(at - x);
+  }
+  return best;
+}
+
+// Where the player may be after each step of the flight (entry 0: its start) and still make the
+// landing at `there`: back from the landing through every step's span. A top passed on the way is
+// passed beside it, the whole step long: the model lets a body slip past an edge part way through
+// a step, but a bot that steers a frame at a time would land there.
+std::vector<Span> wayBack(const Flight& f, const Landing& l, const Span& there, float travel,
+                          bool early = false) {
+  std::vector<Span> way(l.step + 1);
+  auto travelOf = [&](size_t step) { return int(step) <= f.stillSteps ? 0.0f : travel; };
+  auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
+    if (passingStep >= f.passings.size()) return;
+    for (const Passing& p : f.passings[passingStep]) {
+      if (passingStep == l.step && p.surface == l.surface) continue;
+      const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
+      way[k].cut(p.lo - d, p.hi + d);
+    }
+  };
+  for (size_t k = l.step + 1; k-- > 0;) {
+    if (k == l.step) {
+      way[k] = there;
+    } else {
+      Span back = way[k + 1];
+      back.grow(travelOf(k + 1));
+      way[k] = back.overlap(f.steps[k]);
+    }
+    // Over the landing a step early, so a landing that comes a step before the model's finds the
+    // player where it should.
+    if (early && k + 1 == l.step && k > 0) {
+      const Span over = way[k].overlap(there);
+      if (!over.empty()) way[k] = over;
+    }
+    besides(k, k, true);
+    if (k < l.step) besides(k, k + 1, false);
+  }
+  return way;
+}
+
+// A landing to aim for: the feet rise clear above its top, and the player resting there is above
+// the bottom zone.
+bool worthAiming(const FlightModel& m, const Landing& l, float apexFeet, float margin) {
+  const float top = m.level().surfaces[size_t(l.surface)].box.top;
+  const Jumper& j = m.jumper();
+  return top <= apexFeet - margin && m.restY(top) + j.hitBottom >= l.camera - j.deathBelowCamera;
+}
+
+// How high the climb can get from a surface within a few more landings, and from where on it.
+// Landings past the next are weighed as if the player could stand anywhere on them, once for each
+// surface.
+class Lookahead {
+ public:
+  Lookahead(FlightModel& model, float travel, float margin) : m_(model), travel_(travel), margin_(margin) {}
+
+  struct Way {
+    float value;  // the height the best way reaches
+    Span from;    // where on the surface it can be taken
+  };
+
+  // The ways on, `depth` landings deep, standing on surface i somewhere in `at`: the best first,
+  // each with where on the surface it starts. Ways from a sliver come after the others, counted
+  // lower. Empty when every way ends in a fall.
+  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth) {
+    const Surface& s = m_.level().surfaces[size_t(i)];
+    if (depth <= 0) return {{s.box.top, at}};
+    const Arc& arc = m_.arc(s.jumpForce);
+    const float feet = s.box.top + m_.jumper().restGap;
+    // The bot's input for the step after a landing is given before it sees the landing: that step
+    // is not steered.
+    Flight f(at, m_.restY(s.box.top), 1);
+    // A once-only surface just left takes no landing in the model, but it may still be there to
+    // land on: it blocks the way without being a way on.
+    m_.follow(arc, feet, at, camera, -1, f, f.stillSteps);
+    struct Option {
+      float rank, value;
+      const Landing* landing;
+    };
+    std::vector<Option> options;
+    for (const Landing& l : f.landings) {
+      const float top = m_.level().surfaces[size_t(l.surface)].box.top;
+      if ((l.surface == i && s.once) || !worthAiming(m_, l, feet + arc.apex, margin_)) continue;
+      const float value = anywhere(l.surface, l.camera, depth - 1);
+      options.push_back({value + kNowWeight * top, value, &l});  // higher landings first among equals
+    }
+    std::stable_sort(options.begin(), options.end(),
+                     [](const Option& a, const Option& b) { return a.rank > b.rank; });
+    std::vector<Way> ways, thin;
+    for (const Option& o : options) {
+      Span from = wayBack(f, *o.landing, o.landing->there, travel_)[0];
+      if (from.empty()) continue;
+      if (widest(from) >= kThinRoom)
+        ways.push_back({o.value, from});
+      else
+        thin.push_back({o.value - kThinPenalty, from});
+    }
+    ways.insert(ways.end(), thin.begin(), thin.end());
+    return ways;
+  }
+
+  // The best of them: the height it reaches and where it starts.
+  Way bestFrom(int i, const Span& at, float camera, int depth) {
+    const std::vector<Way> ways = waysFrom(i, at, camera, depth);
+    if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
+    return ways.front();
+  }
+
+ private:
+  float anywhere(int i, float camera, int depth) {
+    const auto key = std::make_pair(i, depth);
+    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    const Rect& b = m_.level().surfaces[size_t(i)].box;
+    Span at = m_.reachOf(b);
+    m_.cutHazards(at, m_.restY(b.top));
+    const float v =
+        at.empty() ? b.top - kDeadEnd : bestFrom(i, at, std::max(camera, m_.restY(b.top)), depth).value;
+    memo_.emplace(key, v);
+    return v;
+  }
+
+  FlightModel& m_;
+  float travel_;
+  float margin_;
+  std::map<std::pair<int, int>, float> memo_;
+};
+
+// Keeps the way through the first pickup that some step of it can reach from here.
+void throughPickup(const Level& level, const Jumper& j, const std::vector<float>& heights, float x,
+                   float travel, Plan& p) {
+  for (const Pickup& pick : level.pickups) {
+    for (size_t k = 1; k < p.landingStep && k < heights.size(); ++k) {
+      const float low = heights[k] + j.hitBottom, high = heights[k] + j.hitTop;
+      if (high < pick.box.bottom + kPickupInset || low > pick.box.top - kPickupInset) continue;
+      std::vector<Span> way(p.corridor.begin(), p.corridor.begin() + std::ptrdiff_t(k) + 1);
+      way[k] = way[k].within(pick.box.left - j.hitHalfWidth + kPickupInset,
+                             pick.box.right + j.hitHalfWidth - kPickupInset);
+      bool open = !way[k].empty();
+      for (size_t i = k; i-- > 0 && open;) {
+        Span back = way[i + 1];
+        back.grow(travel);
+        way[i] = way[i].overlap(back);
+        open = !way[i].empty();
+      }
+      if (!open || !way[0].contains(x)) continue;
+      std::copy(way.begin(), way.end(), p.corridor.begin());
+      p.pickup = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool sameBox(const Rect& a, const Rect& b) {
+  return std::fabs(a.left - b.left) < kSameBox && std::fabs(a.right - b.right) < kSameBox &&
+         std::fabs(a.top - b.top) < kSameBox;
+}
+
+int surfaceAt(const Level& level, const Rect& box) {
+  for (size_t i = 0; i < level.surfaces.size(); ++i)
+    if (sameBox(level.surfaces[i].box, box)) return int(i);
+  return -1;
+}
+
+float Plan::next(size_t step, size_t steps, float x, float travel) const {
+  if (!valid()) return x;
+  const size_t k = std::min(step + steps, corridor.size() - 1);
+  const float reach = travel * float(steps);
+  const Span can = corridor[k].within(x - reach, x + reach);
+  if (can.empty()) return corridor[k].nearest(x);  // off the way: back toward it
+  // Toward the aim, but off the corridor's edges where there is room: they are a hazard's margin.
+  constexpr float kOffEdge = 0.02f;
+  const float to = can.nearest(aim);
+  for (const Span::Part& part : corridor[k].parts())
+    if (to >= part.lo && to <= part.hi && part.hi - part.lo > 4 * kOffEdge)
+      return std::clamp(to, std::max(part.lo + kOffEdge, x - reach), std::min(part.hi - kOffEdge, x + reach));
+  return to;
+}
+
+namespace {
+
+Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& player,
+              const PlannerSettings& s) {
+  Level level = walled;
+  level.wallLeft += s.wallMargin;
+  level.wallRight -= s.wallMargin;
+  Jumper j = jumper;
+  j.hitHalfWidth += s.hazardMargin;
+  j.hitBottom -= s.hazardMarginY;
+  j.hitTop += s.hazardMarginY;
+  FlightModel model(level, j, j.sideSpeed);
+  const float travel = j.sideSpeed * j.step;
+  const int liftSteps = player.lift != 0 ? int(std::lround(s.liftSeconds / j.step)) : 0;
+  const Arc arc = arcFrom(player.vy, j, liftSteps, player.lift);
+
+  const Span start(player.x - kStartWidth, player.x + kStartWidth);
+  Flight flight(start, player.y);
+  const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
+  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight);
+  std::vector<float> penalty(level.surfaces.size(), 0.0f);
+  for (const Miss& m : s.misses)
+    if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
+
+  // Every landing that can still be made, weighed by the climb it leads to.
+  Plan p;
+  Lookahead ahead(model, travel, s.landingMargin);
+  const float apexFeet = player.y + j.feet + arc.apex;
+  float bestScore = kNone;
+  for (const Landing& l : flight.landings) {
+    const Surface& q = level.surfaces[size_t(l.surface)];
+    if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
+    std::vector<Span> way = wayBack(flight, l, l.there, travel, true);
+    if (way[0].empty()) continue;
+    // The best way on whose start can be landed on from here; none: the landing leads to a fall.
+    float value = q.box.top - kDeadEnd;
+    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1)) {
+      std::vector<Span> there = wayBack(flight, l, on.from, travel, true);
+      if (there[0].empty()) continue;
+      value = on.value;
+      way = std::move(there);
+      break;
+    }
+    const float room = widest(way.back());
+    const float score = value + kNowWeight * q.box.top + (q.stomp ? kStompBonus : 0) +
+                        kRoomWeight * std::min(room, kRoomEnough) - (room < kThinRoom ? kThinPenalty : 0) -
+                        penalty[size_t(l.surface)];
+    if (score <= bestScore) continue;
+    bestScore = score;
+    p.target = l.surface;
+    p.targetTop = q.box.top;
+    p.stomp = q.stomp;
+    p.landingStep = l.step;
+    p.corridor = std::move(way);
+  }
+  if (p.target < 0) {
+    // Nothing in reach: keep clear of hazards, and head for the highest surface below the arc's
+    // top, the nearest miss.
+    p.corridor = flight.steps;
+    p.aim = player.x;
+    float top = kNone;
+    for (const Surface& q : level.surfaces)
+      if (q.box.top <= apexFeet && q.box.top > top) top = q.box.top, p.aim = q.box.centreX();
+    return p;
+  }
+  p.aim = aimOn(p.corridor.back(), player.x);
+  throughPickup(level, jumper, flight.heights, player.x, travel, p);
+  return p;
+}
+
+}  // namespace
+
+Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+  Plan p = planWith(level, jumper, player, s);
+  if (p.target >= 0) return p;
+  // No landing keeps the margins: a closer shave is better than none.
+  PlannerSettings close = s;
+  close.hazardMargin /= 2;
+  close.hazardMarginY /= 2;
+  Plan shave = planWith(level, jumper, player, close);
+  return shave.target >= 0 || shave.corridor.size() > p.corridor.size() ? shave : p;
+}
+
+}  // namespace sky::bot

@@ -1,0 +1,229 @@
+#include "game/bot/jump_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sky::bot {
+
+void Level::sort() {
+  std::sort(surfaces.begin(), surfaces.end(),
+            [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
+  std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
+  std::sort(walking.begin(), walking.end(),
+            [](const Walking& a, const Walking& b) { return a.box.bottom < b.box.bottom; });
+  std::sort(pickups.begin(), pickups.end(),
+            [](const Pickup& a, const Pickup& b) { return a.box.bottom < b.box.bottom; });
+}
+
+// ---- Span ----
+
+Span& Span::operator=(const Span& other) {
+  if (this == &other) return *this;
+  size_ = 0;
+  heap_.clear();
+  for (const Part& p : other.parts()) push(p);
+  return *this;
+}
+
+void Span::push(Part p) {
+  if (heap_.empty() && size_ < kInPlace) {
+    inPlace_[size_++] = p;
+    return;
+  }
+  if (heap_.empty()) heap_.assign(inPlace_.begin(), inPlace_.begin() + std::ptrdiff_t(size_));
+  heap_.push_back(p);
+  size_ = heap_.size();
+}
+
+float Span::length() const {
+  float sum = 0;
+  for (const Part& p : parts()) sum += p.hi - p.lo;
+  return sum;
+}
+
+void Span::merge() {
+  Part* d = data();
+  std::sort(d, d + size_, [](Part a, Part b) { return a.lo < b.lo; });
+  size_t n = 0;
+  for (size_t i = 0; i < size_; ++i) {
+    if (n > 0 && d[i].lo <= d[n - 1].hi)
+      d[n - 1].hi = std::max(d[n - 1].hi, d[i].hi);
+    else
+      d[n++] = d[i];
+  }
+  size_ = n;
+  if (!heap_.empty()) heap_.resize(n);
+}
+
+void Span::grow(float d) {
+  for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
+  merge();
+}
+
+void Span::clip(float lo, float hi) {
+  Part* d = data();
+  size_t n = 0;
+  for (size_t i = 0; i < size_; ++i)
+    if (std::max(d[i].lo, lo) <= std::min(d[i].hi, hi))
+      d[n++] = {std::max(d[i].lo, lo), std::min(d[i].hi, hi)};
+  size_ = n;
+  if (!heap_.empty()) heap_.resize(n);
+}
+
+void Span::cut(float lo, float hi) {
+  Span out;
+  for (const Part& p : parts()) {
+    if (p.hi <= lo || p.lo >= hi) {
+      out.push(p);
+      continue;
+    }
+    if (p.lo < lo) out.push({p.lo, lo});
+    if (p.hi > hi) out.push({hi, p.hi});
+  }
+  *this = out;
+}
+
+Span Span::within(float lo, float hi) const {
+  Span s = *this;
+  s.clip(lo, hi);
+  return s;
+}
+
+Span Span::overlap(const Span& other) const {
+  Span out;
+  for (const Part& p : parts())
+    for (const Part& q : other.parts())
+      if (std::max(p.lo, q.lo) <= std::min(p.hi, q.hi))
+        out.push({std::max(p.lo, q.lo), std::min(p.hi, q.hi)});
+  return out;
+}
+
+Span Span::add(const Span& other) {
+  Span fresh = other;
+  for (const Part& p : parts()) fresh.cut(p.lo, p.hi);
+  for (const Part& p : fresh.parts()) push(p);
+  merge();
+  return fresh;
+}
+
+bool Span::contains(float x) const {
+  for (const Part& p : parts())
+    if (x >= p.lo && x <= p.hi) return true;
+  return false;
+}
+
+float Span::nearest(float x) const {
+  float best = x, distance = std::numeric_limits<float>::infinity();
+  for (const Part& p : parts()) {
+    const float at = std::clamp(x, p.lo, p.hi);
+    if (std::fabs(at - x) < distance) best = at, distance = std::fabs(at - x);
+  }
+  return best;
+}
+
+// ---- flights ----
+
+Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
+  Arc a;
+  float y = 0;
+  while (y > a.apex - j.deathBelowCamera - 2 && a.rise.size() < 100000) {
+    const bool lifted = int(a.rise.size()) <= liftSteps;
+    v = (lifted ? lift : std::max(v, j.fallCap)) + j.gravity * j.step;
+    y += v * j.step;
+    a.rise.push_back(y);
+    a.velocity.push_back(v);
+    a.apex = std::max(a.apex, y);
+  }
+  return a;
+}
+
+FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed)
+    : level_(level), j_(jumper), speed_(speed) {
+  for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
+  for (const Walking& w : level.walking) tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
+}
+
+const Arc& FlightModel::arc(float force) {
+  auto it = arcs_.find(force);
+  if (it == arcs_.end()) it = arcs_.emplace(force, arcFrom(force, j_)).first;
+  return it->second;
+}
+
+Span FlightModel::reachOf(const Rect& b) const {
+  Span s(b.left - j_.halfWidth, b.right + j_.halfWidth);
+  s.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+  return s;
+}
+
+void FlightModel::cutHazards(Span& s, float y) const {
+  const float low = y + j_.hitBottom - j_.skin, high = y + j_.hitTop + j_.skin;
+  auto it = std::lower_bound(level_.hazards.begin(), level_.hazards.end(), low - tallestHazard_,
+                             [](const Rect& h, float v) { return h.bottom < v; });
+  for (; it != level_.hazards.end() && it->bottom < high; ++it)
+    if (it->top > low) s.cut(it->left - j_.hitHalfWidth - j_.skin, it->right + j_.hitHalfWidth + j_.skin);
+  for (auto w = walkingFrom(low - tallestHazard_); w != level_.walking.end() && w->box.bottom < high; ++w)
+    if (const Rect h = standing(*w); h.top > low)
+      s.cut(h.left - j_.hitHalfWidth - j_.skin, h.right + j_.hitHalfWidth + j_.skin);
+}
+
+std::vector<Walking>::const_iterator FlightModel::walkingFrom(float bottom) const {
+  return std::lower_bound(level_.walking.begin(), level_.walking.end(), bottom,
+                          [](const Walking& h, float v) { return h.box.bottom < v; });
+}
+
+Rect FlightModel::standing(const Walking& w) const {
+  if (stance_ == Stance::Swept) return w.swept();
+  return w.atEnd(stance_ == Stance::RightEnd, kPassSeconds);
+}
+
+bool FlightModel::walkingBetween(float bottom, float top) const {
+  const auto w = walkingFrom(bottom - tallestHazard_);
+  return w != level_.walking.end() && w->box.bottom < top;
+}
+
+void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, int skip,
+                         FlightVisitor& visitor, int stillSteps) const {
+  const auto& s = level_.surfaces;
+  const float steered = speed_ * j_.step;
+  for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
+    const float travel = int(k) <= stillSteps ? 0.0f : steered;
+    const Span before = at;
+    at.grow(travel);
+    at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+    const float feetBefore = feetStart + a.rise[k - 1], feet = feetStart + a.rise[k];
+    camera = std::max(camera, feet - j_.feet);
+    if (a.velocity[k] < 0) {
+      // Tops the feet came down onto in this step, the highest first.
+      auto hi = std::upper_bound(s.begin(), s.end(), feetBefore + j_.landingTolerance,
+                                 [](float v, const Surface& q) { return v < q.box.top; });
+      for (auto it = hi; it != s.begin();) {
+        --it;
+        if (it->box.top < feet - j_.skin) break;
+        const int q = int(it - s.begin());
+        if (q == skip) continue;
+        const Span reach = reachOf(it->box);
+        if (reach.empty()) continue;
+        // The feet meet the top part way through the step: where the body is then is what lands.
+        const float part = std::clamp((feetBefore - it->box.top) / (feetBefore - feet), 0.0f, 1.0f);
+        Span then = before;
+        then.grow(travel * part);
+        const float lo = reach.parts().front().lo, hiX = reach.parts().back().hi;
+        Span there = then.within(lo, hiX).overlap(at);
+        if (there.empty()) continue;
+        // What goes on falling missed the top at that moment, then steered on.
+        then.cut(lo, hiX);
+        then.grow(travel * (1 - part));
+        at = at.overlap(then);
+        visitor.passed(k, q, lo, hiX, part);
+        cutHazards(there, restY(it->box.top));
+        if (!there.empty()) visitor.landed(q, there, camera, k);
+      }
+    }
+    const float y = feet - j_.feet;
+    cutHazards(at, y);
+    if (y + j_.hitBottom < camera - j_.deathBelowCamera) break;  // the bottom zone
+    visitor.stepped(k, at, y);
+  }
+}
+
+}  // namespace sky::bot

@@ -1,0 +1,191 @@
+#pragma once
+// The player's jump as the physics moves it, step by step: what a level holds for it (surfaces that
+// bounce, hazards that kill, walls), the arc of a bounce, and every x position the player can be
+// at after each step when it steers at most so fast. The level check asks whether a level can be
+// climbed; the bot asks where to steer. Both follow the same steps.
+#include <array>
+#include <limits>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sky::bot {
+
+/// An axis-aligned box in world units.
+struct Rect {
+  float left = 0, right = 0, bottom = 0, top = 0;
+  float centreX() const { return (left + right) / 2; }
+};
+
+/// Something that bounces a body landing on its top.
+struct Surface {
+  Rect box;
+  float jumpForce = 10;
+  bool once = false;  // gone after one landing: it falls, burns or dies
+  std::string name;
+  bool stomp = false;  // an enemy's back: landing on it stomps the enemy
+};
+
+/// A pickup's trigger box (a coin or a power-up).
+struct Pickup {
+  Rect box;
+  bool powerUp = false;
+};
+
+/// A hazard that walks to and fro between two turning points: an enemy's harm.
+struct Walking {
+  Rect box;                   // where it stands now
+  float left = 0, right = 0;  // how far its x may go either way from here (left <= 0 <= right)
+  float speed = 0;            // units/s
+  /// Everywhere it may be.
+  Rect swept() const { return {box.left + left, box.right + right, box.bottom, box.top}; }
+  /// At one end of its walk, with as far as it walks back in `seconds`.
+  Rect atEnd(bool rightEnd, float seconds) const {
+    const float d = rightEnd ? right : left, back = speed * seconds;
+    return {box.left + d - (rightEnd ? back : 0), box.right + d + (rightEnd ? 0 : back), box.bottom, box.top};
+  }
+};
+
+struct Level {
+  std::vector<Surface> surfaces;             // sorted by top
+  std::vector<Rect> hazards;                 // sorted by bottom
+  std::vector<Walking> walking;              // sorted by bottom
+  std::vector<Pickup> pickups;               // sorted by bottom
+  float wallLeft = -3.1f, wallRight = 3.1f;  // inner faces of the side walls
+  float startX = 0, startY = 0;              // the player's object at the start
+  /// Sorts the lists as the search needs them.
+  void sort();
+};
+
+/// The player's jump as the scene sets it up, and the physics the arc follows.
+struct Jumper {
+  float gravity = -9.81f * 1.55f;  // the world's times the body's scale
+  float sideSpeed = 4;             // units/s with the keyboard axis held
+  float fallCap = -12;             // the player's step limits falls to this
+  float step = 0.02f;
+  // Body box and hit area, relative to the object's position.
+  float halfWidth = 0.22f, feet = -0.28f;
+  float hitHalfWidth = 0.18f, hitBottom = -0.21f, hitTop = 0.21f;
+  // Feet down to this far below a top still land (the one-way contact's tolerance), and the skin
+  // within which Box2D makes a contact or an overlap.
+  float landingTolerance = 0.05f;
+  float skin = 0.02f;
+  float restGap = 0.01f;  // where the solver leaves feet above the top after a landing
+  // The bottom zone's top below the camera, which follows the arc's highest point.
+  float deathBelowCamera = 6.0f;
+};
+
+/// Sorted, disjoint x intervals. A few are kept in place, more on the heap: flights make and drop
+/// many small sets every step.
+class Span {
+ public:
+  struct Part {
+    float lo, hi;
+  };
+  Span() = default;
+  Span(float lo, float hi) {
+    if (hi >= lo) push({lo, hi});
+  }
+  Span(const Span& other) { *this = other; }
+  Span& operator=(const Span& other);
+
+  bool empty() const { return size_ == 0; }
+  std::span<const Part> parts() const { return {data(), size_}; }
+  float length() const;
+  /// Every point within `d` of the set.
+  void grow(float d);
+  void clip(float lo, float hi);
+  /// Takes out the open interval (lo, hi).
+  void cut(float lo, float hi);
+  Span within(float lo, float hi) const;
+  Span overlap(const Span& other) const;
+  /// Adds `other`; returns what was new.
+  Span add(const Span& other);
+  bool contains(float x) const;
+  /// The point of the set nearest to x (x itself when empty).
+  float nearest(float x) const;
+
+ private:
+  static constexpr size_t kInPlace = 6;
+  Part* data() { return heap_.empty() ? inPlace_.data() : heap_.data(); }
+  const Part* data() const { return heap_.empty() ? inPlace_.data() : heap_.data(); }
+  void push(Part p);
+  void merge();
+  std::array<Part, kInPlace> inPlace_;
+  std::vector<Part> heap_;  // holds every part once there are more than fit in place
+  size_t size_ = 0;
+};
+
+/// A flight step by step from its start: feet height above the start, and the vertical velocity of
+/// each step. The player's step caps the fall (or holds a lift's speed) before Box2D adds gravity
+/// and moves the body. Entry 0 is the start.
+struct Arc {
+  std::vector<float> rise{0};
+  std::vector<float> velocity{0};
+  float apex = 0;
+};
+
+/// The arc that starts at vertical velocity `v` (a bounce's jump force, or a flight under way),
+/// lifted at `lift` for its first `liftSteps` steps (a propeller hat or a rocket). It goes on until
+/// it has fallen well past where the bottom zone would end it.
+Arc arcFrom(float v, const Jumper& j, int liftSteps = 0, float lift = 0);
+
+/// What a flight meets, as follow() finds it.
+class FlightVisitor {
+ public:
+  virtual ~FlightVisitor() = default;
+  /// The player lands on surface `surface` during step `step`, somewhere in `there` (hazards
+  /// taken out), with the camera at `camera`.
+  virtual void landed(int surface, const Span& there, float camera, size_t step) = 0;
+  /// Where the player can be after step `step` without having landed or died; `objectY` is the
+  /// height of its object then.
+  virtual void stepped(size_t /*step*/, const Span& /*at*/, float /*objectY*/) {}
+  /// During step `step` the feet came down past the top of `surface` after `part` of the step:
+  /// the player lands there when it is within [lo, hi] then, so the way on passes beside it.
+  virtual void passed(size_t /*step*/, int /*surface*/, float /*lo*/, float /*hi*/, float /*part*/) {}
+};
+
+/// A level seen by a player that steers at `speed` units/s: the boxes it can land on and what its
+/// hit area must not touch, and flights followed step by step over them.
+class FlightModel {
+ public:
+  FlightModel(const Level& level, const Jumper& jumper, float speed);
+
+  const Level& level() const { return level_; }
+  const Jumper& jumper() const { return j_; }
+  /// The arc of a bounce at `force`, made once.
+  const Arc& arc(float force);
+  /// Object y of a body resting on a top.
+  float restY(float top) const { return top + j_.restGap - j_.feet; }
+  /// The object x positions from which the body stands on the box, inside the walls.
+  Span reachOf(const Rect& b) const;
+  /// Takes out the x positions where the hit area, with the object at y, touches a hazard.
+  void cutHazards(Span& s, float y) const;
+  /// How the walking hazards stand for the flights followed next: anywhere on their walks, or
+  /// waited for at one end of them (for as long as a flight passes them).
+  enum class Stance { Swept, LeftEnd, RightEnd };
+  void stance(Stance s) { stance_ = s; }
+  /// Whether a walking hazard stands between these heights.
+  bool walkingBetween(float bottom, float top) const;
+  /// Follows a flight for every start in `at`: feet at `feetStart` plus the arc's rise, the camera
+  /// at `camera` (it follows the player up, never down). A landing on surface `skip` (a once-only
+  /// surface just left) does not count. During the first `stillSteps` steps the player does not
+  /// steer (its input for them was given before the flight began). Ends when nothing is left or
+  /// the bottom zone is reached.
+  void follow(const Arc& a, float feetStart, Span at, float camera, int skip, FlightVisitor& visitor,
+              int stillSteps = 0) const;
+
+ private:
+  const Level& level_;
+  const Jumper& j_;
+  float speed_;
+  std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
+  Rect standing(const Walking& w) const;
+  std::map<float, Arc> arcs_;
+  float tallestHazard_ = 0;
+  Stance stance_ = Stance::Swept;
+  static constexpr float kPassSeconds = 0.2f;  // how long a waited-for hazard counts as standing
+};
+
+}  // namespace sky::bot

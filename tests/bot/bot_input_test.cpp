@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "app/setup.h"
+#include "content/level_templates.h"
+#include "engine/physics/physics.h"
+#include "game/bot/bot_input.h"
+#include "game/common/keys.h"
+#include "game/common/tags.h"
+#include "game/run/player.h"
+#include "tests/common/temp_dir.h"
+
+namespace sky {
+namespace {
+
+struct BotPlays : ::testing::Test {
+  test::TempDir dir;
+  std::unique_ptr<App> app;
+  std::unique_ptr<bot::BotInput> bot;
+
+  // The bot playing scene `scene` over the app's scripted input, before the scene's first frame.
+  void start(int scene, bool yieldToPerson = false, const std::function<void(Engine&)>& before = {}) {
+    Options o;
+    o.dataDir = dir.path().string();
+    o.seed = 3;
+    app = makeApp(o, true);
+    ASSERT_TRUE(app);
+    app->engine->log().setEcho(false);
+    if (before) before(*app->engine);
+    bot = std::make_unique<bot::BotInput>(*app->engine, &app->scripted, yieldToPerson);
+    app->engine->input().setSource(bot.get());
+    ASSERT_EQ(app->load(scene), "");
+  }
+  void TearDown() override {
+    if (app) app->engine->input().setSource(nullptr);
+    bot.reset();
+    app.reset();
+  }
+  Engine& engine() { return *app->engine; }
+  GameObject* player() { return engine().world().find(tags::kPlayerName); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().frame(1.0 / 60);
+  }
+
+  // The run scene emptied of its level: the player stands over a platform at (x0, 0).
+  void emptyLevel(float x0) {
+    start(1);
+    World& w = engine().world();
+    w.find("Spawner", true)->setActive(false);  // before its start: it places nothing
+    w.find("StartPlatform", true)->setActive(false);
+    engine().instantiate(plainPlatformTemplate(), {x0, 0, 0});
+    player()->transform().setPosition({x0, 0.6f, 0});
+  }
+};
+
+TEST_F(BotPlays, SteersThroughTheInputAndNeverMovesThePlayerItself) {
+  start(1);
+  float mostAxis = 0;
+  for (int i = 0; i < 1800; ++i) {
+    // A poll between frames is what the frame loop does first: it must leave the player as it is.
+    GameObject* p = player();
+    const Vec3 at = p->transform().position();
+    const Vec2 v = p->get<Rigidbody2D>()->velocity();
+    InputFrame f;
+    bot->poll(f);
+    ASSERT_EQ(p->transform().position(), at);
+    ASSERT_EQ(p->get<Rigidbody2D>()->velocity(), v);
+    engine().frame(1.0 / 60);
+    mostAxis = std::max(mostAxis, std::fabs(engine().input().getAxis("Horizontal")));
+    ASSERT_FALSE(player()->get<Player>()->deadth) << "frame " << i;
+  }
+  EXPECT_EQ(mostAxis, 1.0f) << "it steers with the keyboard's axis";
+  EXPECT_GT(player()->get<Player>()->lastScore, 60) << "and climbs";
+}
+
+TEST_F(BotPlays, WithTiltSteeringItTiltsInstead) {
+  start(1, false, [](Engine& e) { e.store().setInt(keys::kInput, 1); });
+  float mostTilt = 0;
+  for (int i = 0; i < 1800; ++i) {
+    engine().frame(1.0 / 60);
+    ASSERT_EQ(engine().input().getAxis("Horizontal"), 0.0f);
+    mostTilt = std::max(mostTilt, std::fabs(engine().input().acceleration().x));
+  }
+  EXPECT_TRUE(engine().input().gyroEnabled());
+  EXPECT_GT(mostTilt, 0.3f);
+  EXPECT_GT(player()->get<Player>()->lastScore, 60);
+}
+
+TEST_F(BotPlays, AKeyOrATouchFromAPersonTakesOver) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedInput&)> act;
+  };
+  const Case cases[] = {
+      {"a key", [](ScriptedInput& in) { in.setKey(Key::Left, true); }},
+      {"a touch", [](ScriptedInput& in) { in.setTouch(TouchPhase::Began); }},
+      {"a stick", [](ScriptedInput& in) { in.setAxis(-0.5f); }},
+  };
+  for (const Case& c : cases) {
+    start(1, true);
+    frames(120);
+    ASSERT_TRUE(bot->playing()) << c.name;
+    c.act(app->scripted);
+    frames(1);
+    EXPECT_FALSE(bot->playing()) << c.name;
+    // From now on what the person does is what the game gets.
+    app->scripted = ScriptedInput{};
+    app->scripted.setAxis(0.25f);
+    frames(1);
+    EXPECT_EQ(engine().input().getAxis("Horizontal"), 0.25f) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(BotPlays, ItTapsRetryAfterADeath) {
+  start(1);
+  frames(60);
+  const ObjectRef first(player());
+  first->get<Player>()->deadth = true;
+  int waited = 0;
+  while (first && waited < 600) frames(1), ++waited;
+  ASSERT_FALSE(first) << "the run was retried";
+  ASSERT_NE(player(), nullptr);
+  EXPECT_EQ(engine().activeScene(), 1);
+  // The retry button shows 1.5 s after the death, and the bot looks at it a moment first.
+  EXPECT_GT(waited, 60 * Player::kButtonsAfter);
+  EXPECT_LT(waited, 60 * (Player::kButtonsAfter + bot::BotInput::kTapDelay + 1));
+}
+
+TEST_F(BotPlays, InTheTutorialItTapsTheButtonThatLetsTimeRun) {
+  start(2);
+  frames(1);
+  ASSERT_EQ(engine().time().timeScale(), 0.0f);
+  frames(120);
+  EXPECT_EQ(engine().time().timeScale(), 1.0f);
+  frames(600);
+  EXPECT_GT(player()->get<Player>()->lastScore, 10) << "then it plays the practice run";
+}
+
+// In the physics: the saw hangs over the straight way up to the platform.
+TEST_F(BotPlays, ItGoesRoundASawToThePlatformAboveIt) {
+  emptyLevel(1.8f);
+  engine().instantiate(sawTemplate(), {0.9f, 1.6f, 0});  // where the quickest way passes
+  engine().instantiate(plainPlatformTemplate(), {0, 3.3f, 0});
+  const ObjectRef body(player());
+  frames(600);
+  ASSERT_TRUE(body) << "a death would have retried the run by now";
+  EXPECT_FALSE(body->get<Player>()->deadth);
+  EXPECT_GT(body->get<Player>()->lastScore, 3.3f + 0.4f) << "it bounced on the platform above";
+}
+
+TEST_F(BotPlays, ItStompsTheEnemyInItsWay) {
+  emptyLevel(0);
+  engine().instantiate(enemyPlatformTemplate(), {1.5f, 1.6f, 0});
+  const ObjectRef enemy = engine().instantiate(enemyTemplate(1), {1.5f, 2.0f, 0});
+  GameObject* walker = enemy->child(0);
+  const float back = walker->transform().position().y + 0.2f;
+  const ObjectRef body(player());
+  bool stomped = false;
+  float vy = 0;
+  for (int i = 0; i < 600 && !stomped && body; ++i) {
+    frames(1);
+    const float now = body->get<Rigidbody2D>()->velocity().y;
+    const float feet = body->transform().position().y - 0.28f;
+    stomped = now > vy + 5 && std::fabs(feet - back) < 0.1f;
+    vy = now;
+  }
+  EXPECT_TRUE(stomped);
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(body->get<Player>()->deadth);
+}
+
+TEST_F(BotPlays, ItTakesTheCoinOnItsWay) {
+  emptyLevel(0);
+  engine().instantiate(plainPlatformTemplate(), {0, 2.5f, 0});
+  const ObjectRef coin = engine().instantiate(coinTemplate(), {1.6f, 3.2f, 0});
+  bool touched = false;
+  for (int i = 0; i < 300 && !touched; ++i) {
+    frames(1);
+    const Vec3 p = player()->transform().position(), c = coin->transform().position();
+    // The hit area (0.36 x 0.42) meets the coin's box (0.35 square).
+    touched = std::fabs(p.x - c.x) < 0.18f + 0.175f && std::fabs(p.y - c.y) < 0.21f + 0.175f;
+  }
+  EXPECT_TRUE(touched);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/session.h"
+#include "tests/common/temp_dir.h"
+
+// The window on SDL's dummy video driver: a real window loop with real frame times, that nobody
+// sees. What it records must replay headless to the same states.
+
+namespace sky {
+namespace {
+
+// Closes the window from another thread after `after`, as its close button would, until told
+// the loop is over (an event pushed before the window opened is lost).
+class CloseLater {
+ public:
+  explicit CloseLater(std::chrono::milliseconds after)
+      : thread_([this, after] {
+          std::this_thread::sleep_for(after);
+          while (!done_) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }) {}
+  ~CloseLater() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+int playWindow(Options o, std::optional<Tape> replay = {}) {
+  o.width = 270;
+  o.height = 480;
+  auto app = makeApp(o, false);
+  if (!app) return -1;
+  app->engine->log().setEcho(false);
+  Session session(*app, std::move(replay));
+  CloseLater close(std::chrono::milliseconds(1500));
+  return session.window();
+}
+
+TEST(WindowRecording, TheBotsDemoRecordedInTheWindowReplaysHeadlessToTheSameStates) {
+  test::TempDir dir;
+  Options o;
+  o.scene = 1;
+  o.autoplay = true;
+  o.record = (dir / "window.rec").string();
+  o.dataDir = (dir / "A").string();
+  ASSERT_EQ(playWindow(o), 0);
+
+  Tape tape;
+  ASSERT_EQ(readTape(dir / "window.rec", tape), "");
+  ASSERT_TRUE(tape.complete);
+  ASSERT_GT(tape.frames(), 10u);
+  EXPECT_EQ(tape.start.screen.width, 270) << "the window's own screen";
+  bool steered = false, variedTime = false;
+  for (const TapeEntry& e : tape.entries) {
+    if (e.kind != TapeEntry::Kind::Frame) continue;
+    steered = steered || e.input.horizontal != 0;
+    variedTime = variedTime || e.seconds != tape.entries.front().seconds;
+  }
+  EXPECT_TRUE(steered) << "the bot played through the window's input";
+  EXPECT_TRUE(variedTime) << "real frame times";
+
+  // Headless, from the recording alone.
+  Options replay;
+  replay.replay = (dir / "window.rec").string();
+  replay.dataDir = (dir / "B").string();
+  std::optional<Tape> loaded;
+  ASSERT_EQ(prepareSession(replay, loaded), "");
+  auto app = makeApp(replay, true);
+  app->engine->log().setEcho(false);
+  Session session(*app, std::move(loaded));
+  EXPECT_EQ(session.headless(), 0) << "no check differs";
+}
+
+TEST(WindowRecording, AReplayPlaysInTheWindowAtTheRecordedPace) {
+  test::TempDir dir;
+  Options rec;
+  rec.scene = 1;
+  rec.seed = 5;
+  rec.autoplay = true;
+  rec.frames = 90;
+  rec.record = (dir / "run.rec").string();
+  rec.dataDir = (dir / "A").string();
+  {
+    auto app = makeApp(rec, true);
+    app->engine->log().setEcho(false);
+    Session session(*app, {});
+    ASSERT_EQ(session.headless(), 0);
+  }
+  Options o;
+  o.replay = rec.record;
+  o.dataDir = (dir / "B").string();
+  std::optional<Tape> tape;
+  ASSERT_EQ(prepareSession(o, tape), "");
+  // 0: the frames played matched the recording's checks (1 would say they went another way).
+  EXPECT_EQ(playWindow(o, std::move(tape)), 0);
+}
+
+}  // namespace
+}  // namespace sky
