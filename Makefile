@@ -25,7 +25,6 @@ FUZZ_BUILD    ?= $(BUILD)-fuzz
 FUZZ_TARGETS   = store driver
 # How long `make fuzz` runs each target; `make test` runs each for a few seconds.
 FUZZ_SECONDS  ?= 60
-CMAKE_ARGS    += -DSKYHOP_FUZZ_BUILD=$(abspath $(FUZZ_BUILD))
 
 .PHONY: play test test-asan deps fuzz-deps build fuzz-build fuzz bench clean format check-levels web web-deps \
         serve-web test-web
@@ -59,7 +58,7 @@ bench: build
 	@bench/report/report.sh $(BUILD)/bench/results.txt
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DSKYHOP_FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The libFuzzer programs, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer: every

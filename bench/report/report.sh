@@ -5,7 +5,7 @@
 set -uo pipefail
 results=${1:?usage: report.sh RESULTS_FILE}
 
-cores=$(nproc 2>/dev/null || echo "?")
+cores="$(nproc 2>/dev/null || echo "?") of $(nproc --all 2>/dev/null || echo "?")"
 model=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//')
 awk -v cores="$cores" -v model="${model:-unknown processor}" '
   $1 == "figure" { f[$2] = $3 }
@@ -34,7 +34,7 @@ awk -v cores="$cores" -v model="${model:-unknown processor}" '
     row(label, sprintf("%d of %d", f[n], f[of]), "0", f[n] == 0 ? "ok" : "MISSED")
   }
   END {
-    printf "\nPerformance report: %s cores (%s)\n\n", cores, model
+    printf "\nPerformance report: ran on %s cores (%s)\n\n", cores, model
     printf "  %-52s %16s   %-14s %s\n", "figure", "measured", "target", ""
     at_least("run.speed", 2000, "headless run scene, game s per wall s", "x", "%.0f")
     at_most("physics.step", 1.1, "physics step, engine / raw Box2D", "", "%.3f")
