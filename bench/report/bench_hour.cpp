@@ -1,4 +1,4 @@
-// An hour of play headless, as fast as it runs: run after run to each death and its retry, every
+// An hour of play headless by the game's bot, as fast as it runs: run after run to each death and its retry, every
 // fifth through the menu. Prints the resident memory minute by minute (it should stay flat after
 // the first minute), the peak of live objects, the heap allocations of frames that made no object,
 // the headless frame times and the speed. Nothing here is a pass or a fail.
@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "app/setup.h"
 #include "bench/common/figure.h"
 #include "bench/physics/heap_count.h"
 #include "bench/report/play_session.h"
+#include "game/bot/bot_input.h"
 
 namespace sky {
 namespace {
@@ -45,23 +47,42 @@ struct Figures {
   double wallSeconds = 0;
 };
 
+// The bot, with the allocations of its own thinking counted apart: they are not the game's.
+class BotPlayer : public InputSource {
+ public:
+  BotPlayer(Engine& e, InputSource* person) : bot_(e, person) {}
+  void poll(InputFrame& frame) override {
+    const long before = heapAllocations();
+    bot_.poll(frame);
+    own_ += heapAllocations() - before;
+  }
+  /// Its allocations since the last call.
+  long allocations() { return std::exchange(own_, 0); }
+
+ private:
+  bot::BotInput bot_;
+  long own_ = 0;
+};
+
 Figures play(App& app, int minutes) {
   Figures f;
   f.frameMs.reserve(size_t(minutes) * kFramesPerMinute);
   f.rssByMinute.reserve(size_t(minutes) + 1);
   Engine& e = *app.engine;
   PlaySession session(app);
+  BotPlayer player(e, &app.scripted);
+  e.input().setSource(&player);
   int settle = kSettleFrames;
   const auto start = Clock::now();
   for (long frame = 0; frame < long(minutes) * kFramesPerMinute; ++frame) {
-    app.scripted.setAxis(session.beforeFrame());
+    session.beforeFrame();
     const int scene = e.activeScene();
     const uint64_t made = e.world().made();
     const long before = heapAllocations();
     const auto t = Clock::now();
     e.frame(1.0 / 60);
     f.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
-    const long allocated = heapAllocations() - before;
+    const long allocated = heapAllocations() - before - player.allocations();
     f.peakObjects = std::max(f.peakObjects, long(e.world().count()));
     if (e.world().made() != made || e.activeScene() != scene) settle = kSettleFrames;
     if (settle > 0) {
@@ -74,6 +95,7 @@ Figures play(App& app, int minutes) {
     if ((frame + 1) % kFramesPerMinute == 0) f.rssByMinute.push_back(residentMb());
   }
   f.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  e.input().setSource(&app.scripted);
   std::printf("%d runs, %d of them ended through the menu\n", session.runs(), session.menuVisits());
   return f;
 }

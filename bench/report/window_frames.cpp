@@ -1,9 +1,8 @@
-// The real game in its window for a while of wall time, played through the keyboard by the
-// benchmarks' climber (with retries and menu visits): the time from each drawn frame to the next,
+// The real game in its window for a while of wall time, played by the game's bot through the
+// window's input (with retries and menu visits): the time from each drawn frame to the next,
 // as the player sees it. Prints the longest and the 99th percentile. Run by bench_window_frames
 // under a virtual X server; nothing here is a pass or a fail.
 // Usage: window_frames [seconds, default 60]
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/setup.h"
 #include "app/window.h"
 #include "bench/common/figure.h"
 #include "bench/report/play_session.h"
+#include "game/bot/bot_input.h"
 
 namespace sky {
 namespace {
@@ -30,28 +31,6 @@ class FrameProbe : public Behaviour {
  public:
   std::function<void(Engine&)> step;
   void onFrame() override { step(engine()); }
-};
-
-/// Holds the arrow keys as the axis asks, through SDL's own event queue as a keyboard would.
-class ArrowKeys {
- public:
-  void steer(float axis) {
-    set(SDL_SCANCODE_LEFT, left_, axis < -0.3f);
-    set(SDL_SCANCODE_RIGHT, right_, axis > 0.3f);
-  }
-
- private:
-  static void set(SDL_Scancode code, bool& held, bool down) {
-    if (held == down) return;
-    held = down;
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
-  }
-  bool left_ = false, right_ = false;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -70,7 +49,7 @@ int run(double seconds, const std::filesystem::path& dir) {
   if (!app) return 1;
   app->engine->log().setEcho(false);
   PlaySession session(*app);
-  ArrowKeys keys;
+  std::unique_ptr<bot::BotInput> bot;
   std::vector<double> intervals;
   intervals.reserve(size_t(seconds * 300));
   Clock::time_point start{}, last{};
@@ -80,7 +59,7 @@ int run(double seconds, const std::filesystem::path& dir) {
       intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     if (start == Clock::time_point{}) start = now;
     last = now;
-    keys.steer(session.beforeFrame());
+    session.beforeFrame();
     if (std::chrono::duration<double>(now - start).count() >= seconds) e.device().quit();
   };
   // No pause on focus loss: a virtual X server without a window manager gives focus as it likes.
@@ -90,7 +69,12 @@ int run(double seconds, const std::filesystem::path& dir) {
                       probe.keepAcrossLoads();
                       probe.add<FrameProbe>().step = step;
                     }};
+  hooks.input = [&](InputSource& window) -> InputSource& {
+    bot = std::make_unique<bot::BotInput>(*app->engine, &window);
+    return *bot;
+  };
   const int status = runWindow(*app->engine, options, hooks);
+  app->engine->input().setSource(&app->scripted);  // before the bot goes
   if (status != 0 || intervals.empty()) {
     for (const LogLine& line : app->engine->log().take()) std::fprintf(stderr, "%s\n", line.text.c_str());
     return status ? status : 1;

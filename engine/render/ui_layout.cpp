@@ -26,7 +26,12 @@ void findCanvases(const World& world, std::vector<GameObject*>& out) {
     for (GameObject* p = o.parent(); p && !nested; p = p->parent()) nested = enabledOn<Canvas>(*p) != nullptr;
     if (!nested) out.push_back(&o);
   }
-  std::sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) { return world.before(*a, *b); });
+  // By sort order, then scene order: one sort in place, where a stable sort would take a buffer
+  // from the heap every frame.
+  std::sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) {
+    const int oa = a->get<Canvas>()->sortOrder, ob = b->get<Canvas>()->sortOrder;
+    return oa != ob ? oa < ob : world.before(*a, *b);
+  });
 }
 
 void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::vector<UiNode>& out) {
@@ -52,9 +57,6 @@ void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode
   thread_local std::vector<GameObject*> canvases;  // kept: layout runs every frame
   canvases.clear();
   findCanvases(world, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
-    return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder;
-  });
   const UiRect whole{{0, 0}, {float(screen.width), float(screen.height)}};
   const float scale = Canvas::scaleFor(screen);
   for (GameObject* canvas : canvases) {
