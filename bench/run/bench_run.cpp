@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/setup.h"
-#include "bench/common/climber.h"
 #include "bench/common/figure.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
@@ -58,15 +57,18 @@ double spawnMilliseconds(const std::filesystem::path& dir, int n) {
   return since(t) * 1e3;
 }
 
-// The bot, its allocations left out of the count.
+// The bot, its allocations and its time left out of the game's: its thinking is not the game's.
 class UncountedBot : public InputSource {
  public:
   UncountedBot(Engine& e, InputSource* person) : bot_(e, person) {}
   void poll(InputFrame& frame) override {
     counting = false;
+    const auto t = Clock::now();
     bot_.poll(frame);
+    seconds += since(t);
     counting = true;
   }
+  double seconds = 0;  // spent in the bot
 
  private:
   bot::BotInput bot_;
@@ -100,7 +102,11 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
       "climb with the bot: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live "
       "objects\n",
       gameSeconds, wall, gameSeconds / wall, height, app->engine->world().count());
-  printFigure("run.speed", gameSeconds / wall);
+  const double game = wall - bot.seconds;
+  std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game, bot.seconds,
+              gameSeconds / game);
+  printFigure("run.speed", gameSeconds / game);
+  printFigure("run.speed_with_bot", gameSeconds / wall);
   printFigure("run.quiet_frames", double(quiet));
   printFigure("run.allocating_quiet_frames", double(allocating));
   printFigure("run.allocations_per_quiet_frame", quiet ? double(allocated) / double(quiet) : 0.0);

@@ -18,7 +18,7 @@ namespace {
 
 // Steering: false, a simple script of the sideways axis; true, the game's own bot does the playing
 // (the driver's `bot on`).
-constexpr bool kBotPlays = false;
+constexpr bool kBotPlays = true;
 
 constexpr int kMenuEvery = 5;           // runs
 constexpr int kPauseEvery = 3;          // runs
