@@ -23,7 +23,7 @@ constexpr bool kBotPlays = true;
 constexpr int kMenuEvery = 5;           // runs
 constexpr int kPauseEvery = 3;          // runs
 constexpr int kStepFrames = 20;         // frames between two looks at the player
-constexpr int kMaxRunFrames = 60 * 90;  // a run still going after 90 s of game time is ended
+constexpr int kMaxRunFrames = 60 * 60;  // a run still going after a minute of game time is ended
 
 int runsWanted() {
   const char* env = std::getenv("SKYHOP_SOAK_RUNS");
@@ -196,7 +196,7 @@ TEST(Soak, RunAfterRunDieRetryMenuPurchasePauseAndNothingIsLost) {
   EXPECT_TRUE(soak.game().trailing().empty()) << "nothing but answers on standard output";
   EXPECT_GT(soak.purchases, 0) << "the shop sold nothing";
   std::printf(
-      "soak: %d runs, %ld s of climbing (%d runs ended after 90 s), %d pauses, %d menu visits, %d "
+      "soak: %d runs, %ld s of climbing (%d runs ended after a minute), %d pauses, %d menu visits, %d "
       "purchases, %d interstitials, peak %ld live objects\n",
       runs, soak.playedFrames / 60, soak.endedRuns, soak.pauses, soak.menuVisits, soak.purchases, soak.ads,
       soak.peakObjects);
