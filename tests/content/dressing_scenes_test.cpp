@@ -19,6 +19,7 @@
 #include "game/screen/s_c_camera_ratio.h"
 #include "game/screen/s_c_canvas_ratio.h"
 #include "game/showcase/demo.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -39,12 +40,8 @@ struct Scenes : ::testing::Test {
 
   void load(int scene, const Screenful& s = {}) {
     app.reset();
-    Options o;
-    o.dataDir = dir.path().string();
-    o.seed = 7;
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path(), 7);
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
     app->screenWidth = s.w;
     app->screenHeight = s.h;
     app->safeArea = s.safe;

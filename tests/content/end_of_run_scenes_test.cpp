@@ -13,6 +13,7 @@
 #include "game/run/player.h"
 #include "game/scoring/final_level.h"
 #include "game/scoring/score_displays.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -24,12 +25,8 @@ struct Scenes : ::testing::Test {
   std::unique_ptr<App> app;
 
   void SetUp() override {
-    Options o;
-    o.dataDir = dir.path().string();
-    o.seed = 7;
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path(), 7);
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
   }
   Engine& engine() { return *app->engine; }
   GameObject* find(const char* path) { return engine().world().find(path, true); }

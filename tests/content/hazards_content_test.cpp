@@ -21,6 +21,7 @@
 #include "game/powerups/pickups.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -35,11 +36,8 @@ struct Hazards : ::testing::Test {
   GameObject* player = nullptr;
 
   void SetUp() override {
-    Options o;
-    o.dataDir = dir.path().string();
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path());
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
     reload();
   }
   // A fresh run scene, from what the store holds now.

@@ -19,6 +19,7 @@
 #include "game/powerups/pickups.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -93,13 +94,9 @@ Box boxOf(const BoxCollider2D& b) {
 TEST(HazardsRun, ALongClimbMeetsEveryHazardAndPickup) {
   for (const bool ruleSetB : {false, true}) {
     test::TempDir dir;
-    Options o;
-    o.dataDir = dir.path().string();
-    o.seed = 11;
-    auto app = makeApp(o, true);
+    auto app = test::quietApp(dir.path(), 11);
     ASSERT_TRUE(app);
     Engine& e = *app->engine;
-    e.log().setEcho(false);
     e.store().setFloat(keys::kPlayerScore, ruleSetB ? 100 : 0);
     ASSERT_EQ(app->load(1), "");
     World& w = e.world();

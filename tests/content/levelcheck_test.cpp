@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "game/common/tags.h"
 #include "game/run/player.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 #include "tools/levelcheck/grow.h"
 #include "tools/levelcheck/reach.h"
@@ -26,11 +27,8 @@ struct Bounce : ::testing::Test {
   GameObject* player = nullptr;
 
   void SetUp() override {
-    Options o;
-    o.dataDir = dir.path().string();
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path());
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
     ASSERT_EQ(app->load(1), "");
     World& w = app->engine->world();
     w.find("Spawner", true)->setActive(false);  // before its start: it places nothing

@@ -16,6 +16,7 @@
 #include "game/menus/s_m_skin_manager.h"
 #include "game/menus/s_m_texture.h"
 #include "game/menus/scene_flow.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -51,11 +52,8 @@ struct MenuScene : ::testing::Test {
   // A fresh app on the same data folder: the next launch.
   void start(Language device = Language::Other) {
     app.reset();
-    Options o;
-    o.dataDir = dir.path().string();
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path());
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
     app->language = device;
   }
   Engine& engine() { return *app->engine; }

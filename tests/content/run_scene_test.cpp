@@ -16,6 +16,7 @@
 #include "game/levelgen/proceudal_platforms.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -27,12 +28,8 @@ struct RunScene : ::testing::Test {
   std::unique_ptr<bot::BotInput> bot;
 
   void SetUp() override {
-    Options o;
-    o.dataDir = dir.path().string();
-    o.seed = 7;
-    app = makeApp(o, true);
+    app = test::quietApp(dir.path(), 7);
     ASSERT_TRUE(app);
-    app->engine->log().setEcho(false);
     ASSERT_EQ(app->load(1), "");
   }
   void TearDown() override {

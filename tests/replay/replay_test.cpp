@@ -12,6 +12,7 @@
 #include "app/setup.h"
 #include "engine/input/input_tape.h"
 #include "game/bot/bot_input.h"
+#include "tests/common/quiet_app.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -101,18 +102,9 @@ RunState finish(App& app, RunState run) {
   return run;
 }
 
-std::unique_ptr<App> appIn(const std::filesystem::path& dir, std::optional<uint32_t> seed = {}) {
-  Options o;
-  o.dataDir = dir.string();
-  o.seed = seed;
-  auto app = makeApp(o, true);
-  if (app) app->engine->log().setEcho(false);
-  return app;
-}
-
 RunState recordRun(const std::filesystem::path& dataDir, const std::filesystem::path& file, int scene,
                    int frames) {
-  auto app = appIn(dataDir, 11);
+  auto app = test::quietApp(dataDir, 11);
   Engine& e = *app->engine;
   BotWithAFall player(e, &app->scripted);
   Recorder recorder(e);
@@ -132,7 +124,7 @@ RunState recordRun(const std::filesystem::path& dataDir, const std::filesystem::
 }
 
 RunState replayRun(const std::filesystem::path& dataDir, Tape tape, uint64_t* divergedAt = nullptr) {
-  auto app = appIn(dataDir);
+  auto app = test::quietApp(dataDir);
   Engine& e = *app->engine;
   Replayer replayer(e, std::move(tape));
   applyTapeStart(*app, replayer.tape().start);
