@@ -9,6 +9,7 @@
 #include "app/setup.h"
 #include "build_version.h"
 #include "engine/core/engine.h"
+#include "engine/platform/compat.h"
 #include "game/menus/c_pause_panel.h"
 
 namespace sky {
@@ -44,7 +45,11 @@ class Hasher {
 template <class T>
 std::string numberText(T v) {
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);  // floats: the shortest exact text
+  std::to_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = floatToChars(buf, buf + sizeof buf, v);  // the shortest exact text
+  else
+    r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -75,7 +80,7 @@ template <class T>
 bool readNumber(std::string_view w, T& v, int base = 10) {
   std::from_chars_result r;
   if constexpr (std::is_floating_point_v<T>)
-    r = std::from_chars(w.data(), w.data() + w.size(), v);
+    r = floatFromChars(w.data(), w.data() + w.size(), v);
   else
     r = std::from_chars(w.data(), w.data() + w.size(), v, base);
   return r.ec == std::errc() && r.ptr == w.data() + w.size() && !w.empty();

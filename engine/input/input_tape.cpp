@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <vector>
+
+#include "engine/platform/compat.h"
 
 namespace sky {
 
@@ -13,7 +16,7 @@ constexpr size_t kMaxTouches = 64;
 
 void put(std::string& out, float v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
+  const auto r = floatToChars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
   out.append(buf, r.ptr);
 }
 
@@ -31,7 +34,11 @@ std::vector<std::string_view> words(std::string_view text) {
 
 template <class T>
 bool read(std::string_view w, T& v) {
-  const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = floatFromChars(w.data(), w.data() + w.size(), v);
+  else
+    r = std::from_chars(w.data(), w.data() + w.size(), v);
   return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
