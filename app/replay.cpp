@@ -1,7 +1,6 @@
 #include "app/replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -211,7 +210,7 @@ uint64_t stateHash(Engine& engine) {
   }
   for (const std::string& key : store.floatKeys()) {
     h.text(key);
-    h.number(std::bit_cast<uint32_t>(store.getFloat(key)));
+    h.number(bitCast<uint32_t>(store.getFloat(key)));
   }
   return h.value();
 }
