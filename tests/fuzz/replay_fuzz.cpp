@@ -5,7 +5,8 @@
 //      that no longer matches);
 //   2: the same, sealed with the end line the writer would give it (frame count and checksum), so
 //      the line readers behind the checksum are reached;
-//   3: as 2, and if the reader takes it, played for a few frames in a fresh headless game;
+//   3: as 2, and if the reader takes it, played twice for a few frames, each time in a fresh
+//      headless game, the same way both times;
 //   4: values for the writer, whose recording the reader must give back exactly.
 // A recording the reader accepts must say the same once written again; a refused one gives a reason
 // and leaves the caller's tape as it was. Real recordings name the build that made them, so without
@@ -216,7 +217,8 @@ std::unique_ptr<App> quietApp() {
 }
 
 // As a headless `skyhop --replay` plays: a game whose store holds only what the recording brings.
-void play(const Tape& tape) {
+// The state after each frame.
+std::vector<uint64_t> play(const Tape& tape) {
   const std::unique_ptr<App> app = quietApp();
   Engine& e = *app->engine;
   e.log().setEcho(false);
@@ -230,13 +232,25 @@ void play(const Tape& tape) {
       render->screen().safeArea = {s.safeArea[0], s.safeArea[1], s.safeArea[2], s.safeArea[3]};
     }
   };
+  std::vector<uint64_t> states;
   for (int i = 0; i < kMaxPlayedFrames && !e.device().quitRequested(); ++i) {
     double seconds = 0;
     if (!replayer.beforeFrame(seconds, onScreen)) break;
     e.frame(seconds);
     replayer.afterFrame();
+    states.push_back(stateHash(e));
   }
   e.input().setSource(&app->scripted);
+  return states;
+}
+
+// A recording is a bug report only if it plays the same way every time.
+void checkReplay(const Tape& tape) {
+  const std::vector<uint64_t> first = play(tape), second = play(tape);
+  const auto differs = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+  require(differs.first == first.end() && differs.second == second.end(),
+          "a recording plays the same way twice",
+          "after frame " + std::to_string(differs.first - first.begin() + 1));
 }
 
 // ---- the writer ----
@@ -365,7 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       checkRead(seal(thisBuild(rest)));
       break;
     case 3:
-      if (const auto tape = checkRead(seal(thisBuild(rest)))) play(*tape);
+      if (const auto tape = checkRead(seal(thisBuild(rest)))) checkReplay(*tape);
       break;
     default:
       checkWriter(rest);
