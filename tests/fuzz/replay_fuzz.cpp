@@ -1,16 +1,16 @@
 // The recording reader and writer, and the replay of what the reader takes. The first byte of an
 // input picks what the rest is:
 //   0: a whole recording, read as `skyhop --replay` reads one;
-//   1: a recording with its build line made this build's, read as it is (truncated, a checksum
-//      that no longer matches);
+//   1: a recording with its build line made this build's, read as it is: cut off, or with an end
+//      line that no longer matches;
 //   2: the same, sealed with the end line the writer would give it (frame count and checksum), so
 //      the line readers behind the checksum are reached;
 //   3: as 2, and if the reader takes it, played twice for a few frames, each time in a fresh
 //      headless game, the same way both times;
 //   4: values for the writer, whose recording the reader must give back exactly.
-// A recording the reader accepts must say the same once written again; a refused one gives a reason
-// and leaves the caller's tape as it was. Real recordings name the build that made them, so without
-// modes 1 to 3 the seeds would stop reaching past the build line at the next commit.
+// A recording the reader accepts must say the same once written again; a refused one gives a
+// one-line reason and leaves the caller's tape as it was. Real recordings name the build that made
+// them, so without modes 1 to 3 the seeds would stop reaching past the build line at the next commit.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
