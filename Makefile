@@ -22,7 +22,7 @@ WEB_PACKAGES = emscripten chromium chromium-driver python3 dpkg-dev cmake make l
 # The fuzz targets need clang and its libFuzzer (Debian's clang 14); the main build stays gcc.
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 FUZZ_BUILD    ?= $(BUILD)-fuzz
-FUZZ_TARGETS   = store driver
+FUZZ_TARGETS   = store driver replay
 # How long `make fuzz` runs each target; `make test` runs each for a few seconds.
 FUZZ_SECONDS  ?= 60
 
