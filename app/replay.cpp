@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -220,6 +221,29 @@ uint64_t Tape::frames() const {
                                 [](const TapeEntry& e) { return e.kind == TapeEntry::Kind::Frame; }));
 }
 
+namespace {
+
+// A word of the file as a message may quote it: control bytes escaped, at most 64 bytes, so a
+// damaged or hostile file cannot steer the terminal that shows the message.
+std::string quotable(std::string_view word) {
+  constexpr size_t kMost = 64;
+  std::string out;
+  for (const char c : word.substr(0, kMost)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", u);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  if (word.size() > kMost) out += "...";
+  return out;
+}
+
+}  // namespace
+
 std::string parseTape(std::string_view text, Tape& tape) {
   Tape out;
   Reader r(text);
@@ -228,7 +252,7 @@ std::string parseTape(std::string_view text, Tape& tape) {
   if (!r.next(line) || afterWord(line, "build").empty()) return "it names no build";
   out.start.build = std::string(afterWord(line, "build"));
   if (out.start.build != buildVersion())
-    return "it was recorded by build " + out.start.build + ", and this is build " + buildVersion() +
+    return "it was recorded by build " + quotable(out.start.build) + ", and this is build " + buildVersion() +
            ": a recording plays only on the build that made it";
   try {
     readStart(r, out.start);

@@ -310,12 +310,17 @@ TEST(ReplayProgram, RefusalsAreOneLineAndAFailingStatus) {
   const std::string build = std::string("build ") + buildVersion();
   text.replace(text.find(build), build.size(), "build 9.9+elsewhere");
   test::writeFile(dir / "other.rec", text);
+  // A build line that would steer a terminal is quoted with its control bytes escaped.
+  std::string hostile = test::readFile(rec);
+  hostile.replace(hostile.find(build), build.size(), "build 1.0\x1b[2J\r\x07");
+  test::writeFile(dir / "hostile.rec", hostile);
   struct Case {
     std::string args;
     const char* says;
   };
   const Case cases[] = {
       {"--replay " + (dir / "other.rec").string() + " --frames 60", "recorded by build 9.9+elsewhere"},
+      {"--replay " + (dir / "hostile.rec").string() + " --frames 60", "build 1.0\\x1b[2J\\x0d\\x07,"},
       {"--replay " + (dir / "missing.rec").string(), "cannot be read"},
       {"--replay " + rec + " --seed 4 --frames 60", "--seed does not go with it"},
       {"--driver --record " + rec, "not with --driver"},
