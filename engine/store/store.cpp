@@ -21,30 +21,37 @@ bool changedHere(const Slot& slot) {
   return !slot.hasSynced || !same(slot.value, slot.synced);
 }
 
-// Every value into `values`; the keys changed since the last snapshot into `changed`, now synced.
+// Every value into `values` (its room reused); the keys changed since the last snapshot are
+// marked as changed in this one, and now synced.
 template <class Map, class T>
-void takeSnapshot(Map& map, std::vector<std::pair<std::string, T>>& values, std::set<std::string>& changed) {
-  values.reserve(map.size());
+void takeSnapshot(Map& map, std::vector<KeyedValue<T>>& values, uint64_t version) {
+  values.clear();
   for (auto& [key, slot] : map) {
-    values.emplace_back(key, slot.value);
-    if (!changedHere(slot)) continue;
-    changed.insert(key);
-    slot.synced = slot.value;
-    slot.hasSynced = true;
+    if (changedHere(slot)) {
+      slot.synced = slot.value;
+      slot.hasSynced = true;
+      slot.changedIn = version;
+    }
+    values.push_back({&key, slot.value, slot.changedIn});
   }
 }
 
-// The file's values, except where this copy changed a key since the snapshot that was written.
+// The file's value, except where this copy changed the key since the snapshot that was written.
 template <class Map, class T>
-void adoptValues(Map& map, std::vector<std::pair<std::string, T>>& fileValues) {
-  for (auto& [key, value] : fileValues) {
-    const auto it = map.find(key);
-    if (it == map.end()) {
-      map.emplace(std::move(key), typename Map::mapped_type{value, value, true});
-    } else if (!changedHere(it->second)) {
-      it->second.value = it->second.synced = value;
-    }
+void adoptValue(Map& map, std::string_view key, T value) {
+  const auto it = map.find(key);
+  if (it == map.end()) {
+    map.emplace(std::string(key), typename Map::mapped_type{value, value, true});
+  } else if (!changedHere(it->second)) {
+    it->second.value = it->second.synced = value;
   }
+}
+
+template <class Map, class T>
+void adoptValues(Map& map, const std::vector<KeyedValue<T>>& known,
+                 const std::vector<std::pair<std::string, T>>& added) {
+  for (const auto& e : known) adoptValue(map, *e.key, e.value);
+  for (const auto& [key, value] : added) adoptValue(map, key, value);
 }
 
 template <class T>
@@ -109,10 +116,13 @@ void Store::open(const std::filesystem::path& file, Log& log) {
                   "; starting from defaults");
     }
   }
+  // The buffers traded with the writer start with room for what the file holds.
+  reserveFor(snapshot_.values, loaded.data);
+  reserveFor(fromFile_.known, loaded.data);
+  writer_ = std::make_unique<StoreWriter>(file, loaded);
   if (loaded.status == LoadStatus::Loaded) loadFrom(loaded.data);
   changes_ = posted_ = 0;
   lastWriteAt_ = -std::numeric_limits<double>::infinity();
-  writer_ = std::make_unique<StoreWriter>(file);
 }
 
 void Store::loadFrom(StoreData& data) {
@@ -160,11 +170,10 @@ std::vector<std::string> Store::intKeys() const { return sortedKeys(ints_); }
 std::vector<std::string> Store::floatKeys() const { return sortedKeys(floats_); }
 
 void Store::post() {
-  StoreSnapshot snapshot;
-  takeSnapshot(ints_, snapshot.data.ints, snapshot.changed.ints);
-  takeSnapshot(floats_, snapshot.data.floats, snapshot.changed.floats);
-  snapshot.version = changes_;
-  writer_->post(std::move(snapshot));
+  takeSnapshot(ints_, snapshot_.values.ints, changes_);
+  takeSnapshot(floats_, snapshot_.values.floats, changes_);
+  snapshot_.version = changes_;
+  writer_->post(snapshot_);
   posted_ = changes_;
   lastWriteAt_ = now_;
 }
@@ -175,14 +184,13 @@ bool Store::unsaved() const {
 
 void Store::passWriterMessages() {
   for (LogLine& line : writer_->takeMessages()) log_->write(line.level, line.text);
-  std::optional<StoreWritten> written = writer_->takeWritten();
   // An older snapshot's file would undo values posted after it; the newest one's result will come.
-  if (written && written->version == posted_) adopt(written->data);
+  if (writer_->takeWritten(fromFile_) && fromFile_.version == posted_) adopt(fromFile_);
 }
 
-void Store::adopt(StoreData& fileValues) {
-  adoptValues(ints_, fileValues.ints);
-  adoptValues(floats_, fileValues.floats);
+void Store::adopt(const StoreWritten& fileValues) {
+  adoptValues(ints_, fileValues.known.ints, fileValues.added.ints);
+  adoptValues(floats_, fileValues.known.floats, fileValues.added.floats);
 }
 
 }  // namespace sky

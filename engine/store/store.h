@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/store/store_share.h"
 
 namespace sky {
 
 class StoreWriter;
-struct StoreData;
-struct StoreKeys;
 
 /// Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
 struct StoreKeyHash {
@@ -94,6 +93,7 @@ class Store {
     T value{};
     T synced{};
     bool hasSynced = false;
+    uint64_t changedIn = 0;  // the newest snapshot that carried a change of this copy's; 0: none
   };
 
   template <class T>
@@ -102,10 +102,13 @@ class Store {
   void post();
   bool unsaved() const;
   void passWriterMessages();
-  void adopt(StoreData& fileValues);
+  void adopt(const StoreWritten& fileValues);
 
   StoreMap<Slot<int32_t>> ints_;
   StoreMap<Slot<float>> floats_;
+  // Buffers traded with the writer thread, so a save takes nothing from the heap once warm.
+  StoreSnapshot snapshot_;
+  StoreWritten fromFile_;
   std::filesystem::path file_;
   Log* log_ = nullptr;
   std::unique_ptr<StoreWriter> writer_;

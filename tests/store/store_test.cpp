@@ -559,20 +559,39 @@ TEST_F(StoreTest, CloseRetriesAFailedWrite) {
   EXPECT_EQ(again.getInt("EFFECTS"), 1);
 }
 
+// Values of a merged view, with their keys, to compare.
+template <class T>
+std::vector<std::pair<std::string, T>> listed(const std::vector<KeyedValue<T>>& view) {
+  std::vector<std::pair<std::string, T>> out;
+  for (const auto& e : view) out.emplace_back(*e.key, e.value);
+  return out;
+}
+
 TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
-  const StoreData onDisk = {{{"both", 1}, {"disk only", 2}, {"changed here", 3}}, {{"both", 1.5f}}};
-  const StoreData mine = {{{"both", 10}, {"changed here", 30}, {"new here", 40}, {"lost from disk", 50}},
-                          {{"both", 9.5f}, {"changed here", 7.5f}}};
-  const StoreKeys changed = {{"changed here", "new here"}, {"both"}};
-  const StoreData merged = mergeChanges(onDisk, mine, changed);
-  EXPECT_EQ(merged.ints, (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
-                                                                       {"changed here", 30},
-                                                                       {"disk only", 2},
-                                                                       {"lost from disk", 50},
-                                                                       {"new here", 40}}));
-  EXPECT_EQ(merged.floats,
+  const std::string both = "both", diskOnly = "disk only", changedHere = "changed here", newHere = "new here",
+                    lost = "lost from disk";
+  const StoreView onDisk = {{{&both, 1}, {&changedHere, 3}, {&diskOnly, 2}}, {{&both, 1.5f}}};
+  // Snapshot 3 is on disk: a change carried by a later one is this copy's to write.
+  constexpr uint64_t kWritten = 3;
+  StoreView mine = {{{&newHere, 40, 5}, {&both, 10, kWritten}, {&lost, 50, 0}, {&changedHere, 30, 4}},
+                    {{&both, 9.5f, 4}, {&changedHere, 7.5f, 2}}};
+  StoreView merged;
+  mergeChanges(onDisk, mine, kWritten, merged);
+  EXPECT_EQ(listed(merged.ints),
+            (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
+                                                          {"changed here", 30},
+                                                          {"disk only", 2},
+                                                          {"lost from disk", 50},
+                                                          {"new here", 40}}));
+  EXPECT_EQ(listed(merged.floats),
             (std::vector<std::pair<std::string, float>>{{"both", 9.5f}, {"changed here", 7.5f}}))
       << "the maps are apart: the float \"both\" changed, the int did not";
+
+  // The list is reused by the next save: what it held before must not show through.
+  StoreView none;
+  mergeChanges(StoreView{{{&diskOnly, 7}}, {}}, none, kWritten, merged);
+  EXPECT_EQ(listed(merged.ints), (std::vector<std::pair<std::string, int32_t>>{{"disk only", 7}}));
+  EXPECT_TRUE(merged.floats.empty());
 }
 
 // Two stores on one file stand for two copies of the game: each save takes the same lock.
