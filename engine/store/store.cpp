@@ -32,7 +32,7 @@ void takeSnapshot(Map& map, std::vector<KeyedValue<T>>& values, uint64_t version
       slot.hasSynced = true;
       slot.changedIn = version;
     }
-    values.push_back({&key, slot.value, slot.changedIn});
+    values.push_back({key, slot.value, slot.changedIn});
   }
 }
 
@@ -41,7 +41,7 @@ template <class Map, class T>
 void adoptValue(Map& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(std::string(key), typename Map::mapped_type{value, value, true});
+    map.emplace(key, typename Map::mapped_type{value, value, true});
   } else if (!changedHere(it->second)) {
     it->second.value = it->second.synced = value;
   }
@@ -50,7 +50,7 @@ void adoptValue(Map& map, std::string_view key, T value) {
 template <class Map, class T>
 void adoptValues(Map& map, const std::vector<KeyedValue<T>>& known,
                  const std::vector<std::pair<std::string, T>>& added) {
-  for (const auto& e : known) adoptValue(map, *e.key, e.value);
+  for (const auto& e : known) adoptValue(map, e.key, e.value);
   for (const auto& [key, value] : added) adoptValue(map, key, value);
 }
 
@@ -58,7 +58,7 @@ template <class T>
 std::vector<std::string> sortedKeys(const StoreMap<T>& map) {
   std::vector<std::string> keys;
   keys.reserve(map.size());
-  for (const auto& entry : map) keys.push_back(entry.first);
+  for (const auto& entry : map) keys.emplace_back(entry.first);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -87,7 +87,7 @@ template <class T>
 void Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(std::string(key), Slot<T>{value, {}, false});
+    map.emplace(key, Slot<T>{value, {}, false});
   } else if (!same(it->second.value, value)) {
     it->second.value = value;
   } else {
@@ -126,8 +126,8 @@ void Store::open(const std::filesystem::path& file, Log& log) {
 }
 
 void Store::loadFrom(StoreData& data) {
-  for (auto& [key, value] : data.ints) ints_.emplace(std::move(key), Slot<int32_t>{value, value, true});
-  for (auto& [key, value] : data.floats) floats_.emplace(std::move(key), Slot<float>{value, value, true});
+  for (auto& [key, value] : data.ints) ints_.emplace(key, Slot<int32_t>{value, value, true});
+  for (auto& [key, value] : data.floats) floats_.emplace(key, Slot<float>{value, value, true});
 }
 
 void Store::tick(double realSeconds) {

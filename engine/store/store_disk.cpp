@@ -1,5 +1,6 @@
 #include "engine/store/store_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -55,7 +57,7 @@ bool readAll(int fd, std::string& out) {
   out.clear();
   for (;;) {
     const size_t used = out.size();
-    if (out.capacity() - used < kChunk) out.reserve(used + std::max(used, kChunk));
+    if (out.capacity() == used) out.reserve(used + std::max(used, kChunk));
     out.resize(out.capacity());
     const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     out.resize(used + size_t(std::max<ssize_t>(n, 0)));
@@ -179,9 +181,11 @@ FileLock::~FileLock() {
 }
 
 long tempFileOwner(const std::filesystem::path& file, std::string_view name) {
-  const std::string prefix = file.filename().string() + ".tmp";
-  if (!name.starts_with(prefix)) return -1;
-  name.remove_prefix(prefix.size());
+  std::string_view base = file.native();
+  base.remove_prefix(std::min(base.size(), base.rfind('/') + 1));  // npos + 1 is 0
+  constexpr std::string_view kTmp = ".tmp";
+  if (!name.starts_with(base) || !name.substr(base.size()).starts_with(kTmp)) return -1;
+  name.remove_prefix(base.size() + kTmp.size());
   if (name.empty()) return 0;
   if (name[0] != '-') return -1;
   name.remove_prefix(1);
@@ -196,16 +200,16 @@ long tempFileOwner(const std::filesystem::path& file, std::string_view name) {
   return pid;
 }
 
-int removeStaleTempFiles(const std::filesystem::path& file) {
-  const std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
-  std::error_code ec;
+int removeStaleTempFiles(const StoreFiles& files) {
+  DIR* dir = ::opendir(files.dir.empty() ? "." : files.dir.c_str());
+  if (!dir) return 0;
   int removed = 0;
-  for (auto it = std::filesystem::directory_iterator(dir, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const long owner = tempFileOwner(file, it->path().filename().string());
+  while (const dirent* entry = ::readdir(dir)) {
+    const long owner = tempFileOwner(files.file, entry->d_name);
     if (owner < 0 || (owner > 0 && isRunning(owner))) continue;
-    if (::unlink(it->path().c_str()) == 0) ++removed;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
   }
+  ::closedir(dir);
   return removed;
 }
 
@@ -214,12 +218,32 @@ StoreFiles::StoreFiles(std::filesystem::path settings)
   temp.reserve(file.native().size() + 64);
 }
 
-std::string makeFolder(const std::filesystem::path& dir) {
+bool isFolder(const char* path) {
   struct stat st;
-  if (dir.empty() || (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return {};
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string makeFolder(const std::filesystem::path& dir) {
+  if (dir.empty() || isFolder(dir.c_str())) return {};
+  // Each missing parent in turn, in a buffer of its own: the path object is left as it is.
+  const std::string& path = dir.native();
+  char partial[PATH_MAX];
+  if (path.size() < sizeof partial) {
+    std::copy(path.begin(), path.end(), partial);
+    partial[path.size()] = '\0';
+    for (size_t i = 1; i <= path.size(); ++i) {
+      if (i < path.size() && partial[i] != '/') continue;
+      partial[i] = '\0';
+      ::mkdir(partial, 0755);  // an existing part is no error; the final check says what failed
+      if (i < path.size()) partial[i] = '/';
+    }
+    if (isFolder(path.c_str())) return {};
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return ec ? "cannot create folder " + dir.string() + ": " + ec.message() : std::string();
+  if (!ec && isFolder(path.c_str())) return {};
+  return "cannot create folder " + dir.string() + ": " +
+         (ec ? ec.message() : std::string(std::strerror(ENOTDIR)));
 }
 
 std::string writeFileAtomically(StoreFiles& files, std::string_view text) {

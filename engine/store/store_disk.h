@@ -64,11 +64,6 @@ class FileLock {
 /// the unnumbered "<file>.tmp" of older versions; -1 when `name` is not a temporary file of `file`.
 long tempFileOwner(const std::filesystem::path& file, std::string_view name);
 
-/// Removes the temporary files of `file` whose writer is no longer running (call with the lock held:
-/// a live writer only has one while it holds the lock, and its pid guards it if its lock failed).
-/// Returns how many were removed.
-int removeStaleTempFiles(const std::filesystem::path& file);
-
 /// The paths the writes of one settings file use, worked out once.
 struct StoreFiles {
   explicit StoreFiles(std::filesystem::path settings);
@@ -80,6 +75,11 @@ struct StoreFiles {
 
 /// Creates `dir` with its parents when it is not a folder yet. Returns an empty string, or what failed.
 std::string makeFolder(const std::filesystem::path& dir);
+
+/// Removes the temporary files of the settings file whose writer is no longer running (call with the
+/// lock held: a live writer only has one while it holds the lock, and its pid guards it if its lock
+/// failed). Returns how many were removed.
+int removeStaleTempFiles(const StoreFiles& files);
 
 /// Replaces the file by `text` so that a crash at any moment leaves either the old or the new file:
 /// creates the folder, writes a temporary file of this process's own ("<file>.tmp-<pid>-<n>", never

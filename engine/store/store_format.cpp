@@ -287,8 +287,8 @@ std::string formatStore(StoreData data) {
 
 void formatStore(const StoreView& sorted, std::string& out) {
   formatSorted(
-      sorted.ints, sorted.floats, [](const auto& e) -> const std::string& { return *e.key; },
-      [](const auto& e) { return e.value; }, out);
+      sorted.ints, sorted.floats, [](const auto& e) { return e.key; }, [](const auto& e) { return e.value; },
+      out);
 }
 
 ParsedStore parseStore(std::string_view text) {

@@ -17,7 +17,7 @@ struct StoreData {
 /// these are what the writer thread works with, so that refilling one never copies a key.
 template <class T>
 struct KeyedValue {
-  const std::string* key = nullptr;
+  std::string_view key;
   T value{};
   uint64_t changedIn = 0;  // in a snapshot: the newest snapshot that carried a change of this copy's
 };

@@ -1,5 +1,7 @@
 #include "engine/store/store_share.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace sky {
@@ -7,7 +9,7 @@ namespace {
 
 template <class T>
 void sortByKey(std::vector<KeyedValue<T>>& values) {
-  std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return *a.key < *b.key; });
+  std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
 }
 
 template <class T>
@@ -17,10 +19,10 @@ void mergeList(const std::vector<KeyedValue<T>>& onDisk, std::vector<KeyedValue<
   out.clear();
   size_t d = 0, m = 0;
   while (d < onDisk.size() || m < mine.size()) {
-    if (m == mine.size() || (d < onDisk.size() && *onDisk[d].key < *mine[m].key)) {
+    if (m == mine.size() || (d < onDisk.size() && onDisk[d].key < mine[m].key)) {
       out.push_back({onDisk[d].key, onDisk[d].value});
       ++d;
-    } else if (d == onDisk.size() || *mine[m].key < *onDisk[d].key) {
+    } else if (d == onDisk.size() || mine[m].key < onDisk[d].key) {
       out.push_back(
           {mine[m].key, mine[m].value});  // lost from the file (damage, a hand edit): this copy has it
       ++m;
@@ -35,11 +37,11 @@ void mergeList(const std::vector<KeyedValue<T>>& onDisk, std::vector<KeyedValue<
 template <class T>
 void viewOf(const std::vector<std::pair<std::string, T>>& values, std::vector<KeyedValue<T>>& view) {
   view.clear();
-  for (const auto& [key, value] : values) view.push_back({&key, value});
+  for (const auto& [key, value] : values) view.push_back({key, value});
   sortByKey(view);
 }
 
-// The merged values split into the keys `mine` has (its pointers, by both lists' order) and the
+// The merged values split into the keys `mine` has (its own key text, found in order) and the
 // others, copied.
 template <class T>
 void split(const std::vector<KeyedValue<T>>& merged, const std::vector<KeyedValue<T>>& mine,
@@ -48,11 +50,11 @@ void split(const std::vector<KeyedValue<T>>& merged, const std::vector<KeyedValu
   added.clear();
   size_t m = 0;
   for (const auto& e : merged) {
-    if (m < mine.size() && mine[m].key == e.key) {
+    if (m < mine.size() && mine[m].key.data() == e.key.data()) {
       known.push_back(e);
       ++m;
     } else {
-      added.emplace_back(*e.key, e.value);
+      added.emplace_back(e.key, e.value);
     }
   }
 }
@@ -143,10 +145,10 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
 }
 
 void SharedFile::tidy() {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(files_.dir.empty() ? "." : files_.dir, ec)) return;
+  struct stat st;
+  if (::stat(files_.dir.empty() ? "." : files_.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   const FileLock lock(files_.lock);
-  if (lock.held()) removeStaleTempFiles(files_.file);
+  if (lock.held()) removeStaleTempFiles(files_);
 }
 
 }  // namespace sky

@@ -22,13 +22,13 @@ void reserveFor(StoreView& view, const StoreData& shape);
 /// snapshot `written` reached the disk (changedIn > written): a change in a snapshot that was
 /// replaced before its write, or whose write failed, still counts. Every other key as on disk, and
 /// the keys of `mine` that `onDisk` lacks added (the game never removes a key, so such a key was
-/// lost). Into `out`, sorted by key; a key `mine` has is `mine`'s pointer. Sorts `mine` in place.
+/// lost). Into `out`, sorted by key; a key `mine` has is `mine`'s own text. Sorts `mine` in place.
 void mergeChanges(const StoreView& onDisk, StoreView& mine, uint64_t written, StoreView& out);
 
 /// What the file held after a write: this copy's changes merged with the other copies' keys.
 struct StoreWritten {
   uint64_t version = 0;  // of the snapshot written
-  StoreView known;       // the keys the snapshot had: they point into the store's own map
+  StoreView known;       // the keys the snapshot had: they are the store's own
   StoreData added;       // keys only the file had (another copy's), copied
 };
 

@@ -563,18 +563,18 @@ TEST_F(StoreTest, CloseRetriesAFailedWrite) {
 template <class T>
 std::vector<std::pair<std::string, T>> listed(const std::vector<KeyedValue<T>>& view) {
   std::vector<std::pair<std::string, T>> out;
-  for (const auto& e : view) out.emplace_back(*e.key, e.value);
+  for (const auto& e : view) out.emplace_back(e.key, e.value);
   return out;
 }
 
 TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
   const std::string both = "both", diskOnly = "disk only", changedHere = "changed here", newHere = "new here",
                     lost = "lost from disk";
-  const StoreView onDisk = {{{&both, 1}, {&changedHere, 3}, {&diskOnly, 2}}, {{&both, 1.5f}}};
+  const StoreView onDisk = {{{both, 1}, {changedHere, 3}, {diskOnly, 2}}, {{both, 1.5f}}};
   // Snapshot 3 is on disk: a change carried by a later one is this copy's to write.
   constexpr uint64_t kWritten = 3;
-  StoreView mine = {{{&newHere, 40, 5}, {&both, 10, kWritten}, {&lost, 50, 0}, {&changedHere, 30, 4}},
-                    {{&both, 9.5f, 4}, {&changedHere, 7.5f, 2}}};
+  StoreView mine = {{{newHere, 40, 5}, {both, 10, kWritten}, {lost, 50, 0}, {changedHere, 30, 4}},
+                    {{both, 9.5f, 4}, {changedHere, 7.5f, 2}}};
   StoreView merged;
   mergeChanges(onDisk, mine, kWritten, merged);
   EXPECT_EQ(listed(merged.ints),
@@ -589,7 +589,7 @@ TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
 
   // The list is reused by the next save: what it held before must not show through.
   StoreView none;
-  mergeChanges(StoreView{{{&diskOnly, 7}}, {}}, none, kWritten, merged);
+  mergeChanges(StoreView{{{diskOnly, 7}}, {}}, none, kWritten, merged);
   EXPECT_EQ(listed(merged.ints), (std::vector<std::pair<std::string, int32_t>>{{"disk only", 7}}));
   EXPECT_TRUE(merged.floats.empty());
 }
