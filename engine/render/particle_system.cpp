@@ -33,7 +33,7 @@ int ParticleSystem::burstSize() const {
 int ParticleSystem::peakCount() const {
   // The rate's fractions round up, and a frame may end on a particle's last moment.
   const double steady = double(sane(emissionRate, 0, 1e6f, 0)) * density() * life();
-  const double peak = double(burstSize()) + (steady > 0 ? std::ceil(steady) + 2 : 0);
+  const double peak = 2.0 * burstSize() + (steady > 0 ? std::ceil(steady) + 2 : 0);
   return int(std::min(peak, double(std::clamp(maxParticles, 0, kParticleCap))));
 }
 

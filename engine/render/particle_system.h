@@ -64,8 +64,8 @@ class ParticleSystem : public Behaviour {
   /// Appends the live particles to a batch (the render system's draw pass).
   void drawInto(QuadBatch& batch, SDL_Texture* texture) const;
 
-  /// Particles alive at most at once with these settings and the quality level now: one burst and
-  /// a lifetime of steady emission, within maxParticles.
+  /// Particles alive at once, at most, with these settings and the quality level now: two bursts (one
+  /// played again while the last still lives) and a lifetime of steady emission, within maxParticles.
   int peakCount() const;
 
   /// Seeds the particles' own random source from the object.
