@@ -12,6 +12,9 @@ namespace {
 
 static_assert(sizeof(int) == sizeof(int32_t), "the store keeps 32-bit ints");
 
+// Buckets for this many keys come with the maps, so that a new key does not rehash them.
+constexpr size_t kKeyRoom = 128;
+
 // Bit-equal: -0.0 differs from 0.0, a NaN equals the same NaN.
 bool same(int32_t a, int32_t b) { return a == b; }
 bool same(float a, float b) { return bitCast<uint32_t>(a) == bitCast<uint32_t>(b); }
@@ -41,7 +44,7 @@ template <class Map, class T>
 void adoptValue(Map& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(key, typename Map::mapped_type{value, value, true});
+    map.emplace(StoreKey(key, map.get_allocator()), typename Map::mapped_type{value, value, true});
   } else if (!changedHere(it->second)) {
     it->second.value = it->second.synced = value;
   }
@@ -65,7 +68,9 @@ std::vector<std::string> sortedKeys(const StoreMap<T>& map) {
 
 }  // namespace
 
-Store::Store() = default;
+Store::Store()
+    : ints_(kKeyRoom, StoreKeyHash{}, std::equal_to<>{}, StoreAllocator<char>(memory_)),
+      floats_(kKeyRoom, StoreKeyHash{}, std::equal_to<>{}, StoreAllocator<char>(memory_)) {}
 
 Store::~Store() { close(); }
 
@@ -87,7 +92,7 @@ template <class T>
 void Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(key, Slot<T>{value, {}, false});
+    map.emplace(StoreKey(key, map.get_allocator()), Slot<T>{value, {}, false});
   } else if (!same(it->second.value, value)) {
     it->second.value = value;
   } else {
@@ -126,8 +131,10 @@ void Store::open(const std::filesystem::path& file, Log& log) {
 }
 
 void Store::loadFrom(StoreData& data) {
-  for (auto& [key, value] : data.ints) ints_.emplace(key, Slot<int32_t>{value, value, true});
-  for (auto& [key, value] : data.floats) floats_.emplace(key, Slot<float>{value, value, true});
+  for (auto& [key, value] : data.ints)
+    ints_.emplace(StoreKey(key, ints_.get_allocator()), Slot<int32_t>{value, value, true});
+  for (auto& [key, value] : data.floats)
+    floats_.emplace(StoreKey(key, floats_.get_allocator()), Slot<float>{value, value, true});
 }
 
 void Store::tick(double realSeconds) {

@@ -5,13 +5,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/store/store_memory.h"
 #include "engine/store/store_share.h"
 
 namespace sky {
@@ -24,23 +24,10 @@ struct StoreKeyHash {
   size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
-/// Keys and their nodes come from the store's own memory (StoreMemory).
+/// Keys and their entries come from the store's own memory (StoreMemory).
 template <class T>
-using StoreMap = std::pmr::unordered_map<std::pmr::string, T, StoreKeyHash, std::equal_to<>>;
-
-/// Memory for a store's keys, with room for many more keys than a game has, so that a key written
-/// for the first time in the middle of play takes nothing from the heap.
-class StoreMemory {
- public:
-  static constexpr size_t kBytes = 32 << 10;
-  StoreMemory() : buffer_(new std::byte[kBytes]), arena_(buffer_.get(), kBytes), pool_(&arena_) {}
-  std::pmr::memory_resource* resource() { return &pool_; }
-
- private:
-  std::unique_ptr<std::byte[]> buffer_;
-  std::pmr::monotonic_buffer_resource arena_;    // past its buffer, the heap
-  std::pmr::unsynchronized_pool_resource pool_;  // what a map frees goes back to it
-};
+using StoreMap = std::unordered_map<StoreKey, T, StoreKeyHash, std::equal_to<>,
+                                    StoreAllocator<std::pair<const StoreKey, T>>>;
 
 /// The game's persistent settings: an int map and a float map under exact string keys (case and
 /// spaces matter), kept apart: the same key may live in both, and a key read with the other type
@@ -122,8 +109,8 @@ class Store {
   void adopt(const StoreWritten& fileValues);
 
   StoreMemory memory_;
-  StoreMap<Slot<int32_t>> ints_{memory_.resource()};
-  StoreMap<Slot<float>> floats_{memory_.resource()};
+  StoreMap<Slot<int32_t>> ints_;
+  StoreMap<Slot<float>> floats_;
   // Buffers traded with the writer thread, so a save takes nothing from the heap once warm.
   StoreSnapshot snapshot_;
   StoreWritten fromFile_;
