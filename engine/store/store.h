@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/log.h"
-#include "engine/store/store_memory.h"
+#include "engine/store/store_pool.h"
 #include "engine/store/store_share.h"
 
 namespace sky {
@@ -24,7 +24,7 @@ struct StoreKeyHash {
   size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
-/// Keys and their entries come from the store's own memory (StoreMemory).
+/// Keys and their entries come from the store's own memory (StorePool).
 template <class T>
 using StoreMap = std::unordered_map<StoreKey, T, StoreKeyHash, std::equal_to<>,
                                     StoreAllocator<std::pair<const StoreKey, T>>>;
@@ -108,7 +108,7 @@ class Store {
   void passWriterMessages();
   void adopt(const StoreWritten& fileValues);
 
-  StoreMemory memory_;
+  StorePool memory_;
   StoreMap<Slot<int32_t>> ints_;
   StoreMap<Slot<float>> floats_;
   // Buffers traded with the writer thread, so a save takes nothing from the heap once warm.

@@ -9,12 +9,12 @@ namespace sky {
 /// Pieces carved from blocks, what is given back kept for the next piece of its size: a key written
 /// for the first time in the middle of play takes nothing from the heap until the first block (room
 /// for some hundreds of keys) is used up. One thread only.
-class StoreMemory {
+class StorePool {
  public:
-  StoreMemory();
-  ~StoreMemory();
-  StoreMemory(const StoreMemory&) = delete;
-  StoreMemory& operator=(const StoreMemory&) = delete;
+  StorePool();
+  ~StorePool();
+  StorePool(const StorePool&) = delete;
+  StorePool& operator=(const StorePool&) = delete;
 
   void* take(size_t bytes);
   void give(void* piece, size_t bytes) noexcept;
@@ -35,18 +35,18 @@ class StoreMemory {
   size_t left_ = 0;
 };
 
-/// An allocator over a StoreMemory, for the store's maps and keys.
+/// An allocator over a StorePool, for the store's maps and keys.
 template <class T>
 class StoreAllocator {
  public:
   using value_type = T;
-  explicit StoreAllocator(StoreMemory& memory) noexcept : memory_(&memory) {}
+  explicit StoreAllocator(StorePool& memory) noexcept : memory_(&memory) {}
   template <class U>
   StoreAllocator(const StoreAllocator<U>& other) noexcept : memory_(other.memory()) {}
 
   T* allocate(size_t n) { return static_cast<T*>(memory_->take(n * sizeof(T))); }
   void deallocate(T* p, size_t n) noexcept { memory_->give(p, n * sizeof(T)); }
-  StoreMemory* memory() const noexcept { return memory_; }
+  StorePool* memory() const noexcept { return memory_; }
 
   template <class U>
   bool operator==(const StoreAllocator<U>& other) const noexcept {
@@ -54,7 +54,7 @@ class StoreAllocator {
   }
 
  private:
-  StoreMemory* memory_;
+  StorePool* memory_;
 };
 
 /// A key of a store's map.

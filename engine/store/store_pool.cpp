@@ -1,23 +1,23 @@
-#include "engine/store/store_memory.h"
+#include "engine/store/store_pool.h"
 
 #include <new>
 
 namespace sky {
 
-StoreMemory::StoreMemory() { newBlock(); }
+StorePool::StorePool() { newBlock(); }
 
-StoreMemory::~StoreMemory() {
+StorePool::~StorePool() {
   for (std::byte* block : blocks_) delete[] block;
 }
 
-void StoreMemory::newBlock() {
+void StorePool::newBlock() {
   blocks_.reserve(blocks_.size() + 1);  // first, so that a failure leaks nothing
   unused_ = new std::byte[kBlockBytes];
   left_ = kBlockBytes;
   blocks_.push_back(unused_);
 }
 
-void* StoreMemory::take(size_t bytes) {
+void* StorePool::take(size_t bytes) {
   const size_t c = bytes == 0 ? 0 : (bytes - 1) / kStep;
   if (c >= kClasses) return ::operator new(bytes);
   if (Piece* p = freed_[c]) {
@@ -32,7 +32,7 @@ void* StoreMemory::take(size_t bytes) {
   return piece;
 }
 
-void StoreMemory::give(void* piece, size_t bytes) noexcept {
+void StorePool::give(void* piece, size_t bytes) noexcept {
   const size_t c = bytes == 0 ? 0 : (bytes - 1) / kStep;
   if (c >= kClasses) return ::operator delete(piece);
   auto* p = static_cast<Piece*>(piece);
