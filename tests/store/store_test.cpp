@@ -167,6 +167,39 @@ TEST_F(StoreTest, ValuesSurviveARestart) {
   EXPECT_TRUE(warnings(againLog).empty());
 }
 
+// More keys, and longer ones, than the store's first block of key memory holds; the same store
+// opened again on the file frees them all and takes them anew.
+TEST_F(StoreTest, ThousandsOfLongKeysSurviveARestartAndAReopen) {
+  const auto key = [](int i) {
+    return "a key long enough to need room of its own, number " + std::to_string(i);
+  };
+  constexpr int kKeys = 3000;
+  {
+    Store store;
+    store.open(file, log);
+    for (int i = 0; i < kKeys; ++i) {
+      store.setInt(key(i), i);
+      store.setFloat(key(i), float(i) / 4);
+    }
+    store.saveSoon();
+    store.waitIdle();
+    store.setInt(key(7), -7);  // after a save, so the second write merges with the file
+    store.open(file, log);     // closes (saving) and loads again into the same maps
+    EXPECT_EQ(store.getInt(key(7)), -7);
+    EXPECT_EQ(store.getInt(key(kKeys - 1)), kKeys - 1);
+  }
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  ASSERT_EQ(again.intKeys().size(), size_t(kKeys));
+  ASSERT_EQ(again.floatKeys().size(), size_t(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(again.getInt(key(i)), i == 7 ? -7 : i) << i;
+    ASSERT_EQ(again.getFloat(key(i)), float(i) / 4) << i;
+  }
+  EXPECT_TRUE(warnings(log).empty());
+}
+
 TEST_F(StoreTest, FloatsAndOddKeysSurviveARestartBitForBit) {
   using L = std::numeric_limits<float>;
   float upgraded = 1.0f;
