@@ -50,7 +50,7 @@ float readBack(float value);
 ParsedStore parseStore(std::string_view text);
 /// The same into `out`, whose entries (and their keys' room) are reused: nothing from the heap once
 /// they have grown, for a file in the order formatStore writes. False with `error` set when damaged;
-/// `out` is then unspecified.
+/// what `out` then holds means nothing.
 bool parseStore(std::string_view text, StoreData& out, std::string& error);
 
 /// IEEE CRC-32 (the zip/PNG one) of the bytes.

@@ -23,8 +23,8 @@ void mergeList(const std::vector<KeyedValue<T>>& onDisk, std::vector<KeyedValue<
       out.push_back({onDisk[d].key, onDisk[d].value});
       ++d;
     } else if (d == onDisk.size() || mine[m].key < onDisk[d].key) {
-      out.push_back(
-          {mine[m].key, mine[m].value});  // lost from the file (damage, a hand edit): this copy has it
+      // Lost from the file (damage, a hand edit): this copy still has it.
+      out.push_back({mine[m].key, mine[m].value});
       ++m;
     } else {
       out.push_back({mine[m].key, mine[m].changedIn > written ? mine[m].value : onDisk[d].value});
