@@ -62,8 +62,10 @@ TEST(TriggerPairs, OneColliderInManyPairsLeavesThemInAnyOrder) {
 
   // The first, a middle one and the last leave through a listing; one more through forget.
   pairs.begin(area);
-  for (size_t i = 1; i + 1 < coins.size(); ++i)
-    if (i != coins.size() / 2) EXPECT_FALSE(pairs.overlaps(area, coins[i])) << i;
+  for (size_t i = 1; i + 1 < coins.size(); ++i) {
+    if (i == coins.size() / 2) continue;
+    EXPECT_FALSE(pairs.overlaps(area, coins[i])) << i;
+  }
   pairs.end(area);
   EXPECT_EQ(pairs.pairsOf(area), coins.size() - 3);
   for (size_t i : {size_t(0), coins.size() / 2, coins.size() - 1})
