@@ -142,6 +142,7 @@ Template pickup(const char* name, const char* object, const char* sprite) {
     glow.sortingOrder = tuning::kOrderPickup + 1;
     o.add<Power>().child = ObjectRef(icon);
     o.add<C_SpareWhenTaken>();
+    o.add<C_SpareFromRecycling>().setEnabled(false);  // on once taken; made here, not at the taking
     return o;
   });
 }

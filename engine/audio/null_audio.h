@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -22,6 +21,9 @@ struct AudioEvent {
 /// asked, and lets sounds run out on the real clock, so "playing" means what it would on a device.
 class NullAudioBackend : public AudioBackend {
  public:
+  /// Room for the record and for as many sounds as a device starts with, so that playing takes
+  /// nothing from the heap.
+  NullAudioBackend();
   bool real() const override { return false; }
   bool load(const AudioClip&, const SoundPreset&) override { return true; }
   Voice start(const AudioClip& clip, float volume, bool loop) override;
@@ -36,14 +38,18 @@ class NullAudioBackend : public AudioBackend {
   const std::vector<AudioEvent>& events() const { return events_; }
   void clearEvents() { events_.clear(); }
   /// Sounds still in flight (playing or paused).
-  int voicesInFlight() const { return int(voices_.size()); }
+  int voicesInFlight() const { return inFlight_; }
   /// The applied volume of a voice in flight; -1 when gone.
   float volumeOf(Voice voice) const;
 
   static constexpr size_t kMaxEvents = 10000;
+  static constexpr size_t kFirstSounds = 32;  // more grow the table
 
  private:
+  // A slot of the sound table, like a device's channel; free while its serial is 0. A freed
+  // slot keeps its name's storage for the next sound.
   struct Sound {
+    uint32_t serial = 0;
     std::string clip;
     double left = 0;  // seconds still to play; loops never run out
     bool loop = false;
@@ -51,9 +57,13 @@ class NullAudioBackend : public AudioBackend {
     float volume = 0;
   };
   const Sound* find(Voice voice) const;
-  void record(AudioEvent::Kind kind, const Sound& sound, uint32_t serial);
+  Sound* find(Voice voice);
+  void release(Sound& sound);
+  size_t freeSlot();
+  void record(AudioEvent::Kind kind, const Sound& sound);
 
-  std::unordered_map<uint32_t, Sound> voices_;
+  std::vector<Sound> sounds_;
+  int inFlight_ = 0;
   std::vector<AudioEvent> events_;
   uint32_t nextSerial_ = 1;
   double now_ = 0;

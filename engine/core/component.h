@@ -58,6 +58,10 @@ class Component {
   // Service hooks, called by the object model.
   /// Right after the component is added (its object may be inactive).
   virtual void onAttached() {}
+  /// The scene build or template copy that added it has finished, so its builder has set its
+  /// fields (also on an inactive object); at once for a component added outside one. The place to
+  /// size storage from those fields, so that play later takes nothing from the heap.
+  virtual void onBuilt() {}
   /// The object's active-in-hierarchy state or the enabled flag changed.
   virtual void onActiveChanged() {}
   /// The object is being destroyed, after every on-removal handler of the tree ran.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace sky {
 
@@ -28,35 +30,58 @@ void Sequence::promise_type::unhandled_exception() {
 // Under AddressSanitizer frames come straight from the heap, so a frame used after its end shows.
 void* Sequence::promise_type::operator new(size_t size) { return ::operator new(size); }
 void Sequence::promise_type::operator delete(void* frame, size_t) noexcept { ::operator delete(frame); }
+void Sequence::promise_type::warmPool() {}
 #else
 namespace {
-// Freed frames by size class (64-byte steps); larger frames go to the heap. Per thread: tools run
-// engines on several threads, and a frame is made and freed on its engine's thread.
+// Frames by size class (64-byte steps), carved from blocks and freed back to their class; larger
+// frames go to the heap. Per thread: tools run engines on several threads, and a frame is made and
+// freed on its engine's thread. A block holds about a thousand frames of the usual size, so a pile
+// of sequences (one started every physics step for seconds) fits in the first one.
 constexpr size_t kClassBytes = 64;
 constexpr size_t kClasses = 16;
+constexpr size_t kBlockBytes = 256 << 10;
 struct FreeFrame {
   FreeFrame* next;
 };
-thread_local FreeFrame* freeFrames[kClasses] = {};
+struct FramePool {
+  FreeFrame* freed[kClasses];
+  char* unused;  // the rest of the newest block
+  size_t left;
+};
+thread_local FramePool pool = {};  // blocks are never handed back: frames are reused
 size_t classOf(size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+
+void newBlock() {
+  pool.unused = static_cast<char*>(::operator new(kBlockBytes));
+  pool.left = kBlockBytes;
+}
 }  // namespace
 
 void* Sequence::promise_type::operator new(size_t size) {
   const size_t c = classOf(size);
   if (c >= kClasses) return ::operator new(size);
-  if (FreeFrame* f = freeFrames[c]) {
-    freeFrames[c] = f->next;
+  if (FreeFrame* f = pool.freed[c]) {
+    pool.freed[c] = f->next;
     return f;
   }
-  return ::operator new((c + 1) * kClassBytes);
+  const size_t bytes = (c + 1) * kClassBytes;
+  if (pool.left < bytes) newBlock();
+  void* frame = pool.unused;
+  pool.unused += bytes;
+  pool.left -= bytes;
+  return frame;
 }
 
 void Sequence::promise_type::operator delete(void* frame, size_t size) noexcept {
   const size_t c = classOf(size);
   if (c >= kClasses) return ::operator delete(frame);
   auto* f = static_cast<FreeFrame*>(frame);
-  f->next = freeFrames[c];
-  freeFrames[c] = f;
+  f->next = pool.freed[c];
+  pool.freed[c] = f;
+}
+
+void Sequence::promise_type::warmPool() {
+  if (!pool.unused) newBlock();
 }
 #endif
 
@@ -79,6 +104,15 @@ void WaitSeconds::await_suspend(Sequence::Handle h) const {
 
 void WaitNextFrame::await_suspend(Sequence::Handle h) const {
   h.promise().scheduler->scheduleNextFrame(h.promise().slot);
+}
+
+Scheduler::Scheduler(const double& gameTime) : now_(gameTime) {
+  Sequence::promise_type::warmPool();
+  entries_.reserve(kFirstSequences);
+  free_.reserve(kFirstSequences);
+  timed_.reserve(kFirstSequences);
+  nextFrame_.reserve(kFirstSequences);
+  resuming_.reserve(kFirstSequences);
 }
 
 Scheduler::~Scheduler() { clear(); }
@@ -108,17 +142,44 @@ void Scheduler::start(ObjectRef starter, Sequence sequence) {
   e.cancelled = false;
   h.promise().scheduler = this;
   h.promise().slot = slot;
-  if (byOwner_.size() <= e.owner) byOwner_.resize(e.owner + 1);
-  byOwner_[e.owner].push_back(slot);
+  link(slot);
   ++live_;
   resume(slot);
+}
+
+void Scheduler::reserveOwners(size_t objects) {
+  if (firstOf_.size() < objects) firstOf_.resize(std::max(objects, firstOf_.size() * 2), kNone);
+}
+
+// An owner's sequences are a list through their entries: nothing to grow per object but its head.
+void Scheduler::link(uint32_t slot) {
+  Entry& e = entries_[slot];
+  reserveOwners(size_t(e.owner) + 1);
+  e.prev = kNone;
+  e.next = firstOf_[e.owner];
+  if (e.next != kNone) entries_[e.next].prev = slot;
+  firstOf_[e.owner] = slot;
+}
+
+void Scheduler::unlink(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.prev != kNone) {
+    entries_[e.prev].next = e.next;
+  } else if (firstOf_[e.owner] == slot) {
+    firstOf_[e.owner] = e.next;
+  } else {
+    return;  // not listed: its owner's list went while it ran
+  }
+  if (e.next != kNone) entries_[e.next].prev = e.prev;
+  e.prev = e.next = kNone;
 }
 
 void Scheduler::scheduleAt(uint32_t slot, double seconds) {
   if (!(seconds > 0)) seconds = 0;  // NaN and negative waits end at the next sequence phase
   Entry& e = entries_[slot];
   e.order = ++order_;
-  timed_.push({now_ + seconds, e.order, slot, e.gen});
+  timed_.push_back({now_ + seconds, e.order, slot, e.gen});
+  std::push_heap(timed_.begin(), timed_.end(), std::greater<Timed>());
 }
 
 void Scheduler::scheduleNextFrame(uint32_t slot) {
@@ -144,8 +205,7 @@ void Scheduler::release(uint32_t slot) {
   e.handle = {};
   e.gen++;
   e.cancelled = false;
-  auto& owned = byOwner_[e.owner];
-  if (auto it = std::find(owned.begin(), owned.end(), slot); it != owned.end()) owned.erase(it);
+  unlink(slot);
   free_.push_back(slot);
   --live_;
 }
@@ -154,9 +214,11 @@ void Scheduler::resumeDue() {
   const uint64_t phaseStart = order_;
   resuming_.clear();
   resuming_.swap(nextFrame_);
-  while (!timed_.empty() && timed_.top().wake <= now_ + kDueTolerance && timed_.top().order <= phaseStart) {
-    resuming_.push_back({timed_.top().slot, timed_.top().gen});
-    timed_.pop();
+  while (!timed_.empty() && timed_.front().wake <= now_ + kDueTolerance &&
+         timed_.front().order <= phaseStart) {
+    resuming_.push_back({timed_.front().slot, timed_.front().gen});
+    std::pop_heap(timed_.begin(), timed_.end(), std::greater<Timed>());
+    timed_.pop_back();
   }
   // Sequences resumed here schedule into nextFrame_ and timed_, never into this batch.
   for (auto [slot, gen] : resuming_)
@@ -164,24 +226,24 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::destroyOwnedBy(uint32_t objectIndex) {
-  if (objectIndex >= byOwner_.size() || byOwner_[objectIndex].empty()) return;
-  // Copied, not swapped: each owner's list keeps its capacity for the next object in its slot.
-  owned_.assign(byOwner_[objectIndex].begin(), byOwner_[objectIndex].end());
-  byOwner_[objectIndex].clear();
-  for (uint32_t slot : owned_) {
+  if (objectIndex >= firstOf_.size()) return;
+  uint32_t slot = std::exchange(firstOf_[objectIndex], kNone);
+  while (slot != kNone) {
     Entry& e = entries_[slot];
+    const uint32_t next = std::exchange(e.next, kNone);
+    e.prev = kNone;
     if (e.running) {
       // Its frame is on the stack: it goes when it next suspends.
       e.cancelled = true;
-      continue;
+    } else {
+      e.handle.destroy();
+      e.handle = {};
+      e.gen++;
+      free_.push_back(slot);
+      --live_;
     }
-    e.handle.destroy();
-    e.handle = {};
-    e.gen++;
-    free_.push_back(slot);
-    --live_;
+    slot = next;
   }
-  owned_.clear();
 }
 
 void Scheduler::clear() {
@@ -193,8 +255,8 @@ void Scheduler::clear() {
     }
   entries_.clear();
   free_.clear();
-  byOwner_.clear();
-  timed_ = {};
+  std::fill(firstOf_.begin(), firstOf_.end(), kNone);
+  timed_.clear();
   nextFrame_.clear();
   live_ = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <queue>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -41,6 +40,8 @@ class Sequence {
     // Frames come from a pool of their own: starting a sequence allocates nothing once warm.
     static void* operator new(size_t size);
     static void operator delete(void* frame, size_t size) noexcept;
+    /// Gives this thread's pool its first block now, rather than at the first sequence.
+    static void warmPool();
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -80,7 +81,8 @@ inline WaitNextFrame nextFrame() { return {}; }
 /// Runs the sequences of one engine: resumes those whose wait ran out, once per frame.
 class Scheduler {
  public:
-  explicit Scheduler(const double& gameTime) : now_(gameTime) {}
+  /// Has room for kFirstSequences at once from the start.
+  explicit Scheduler(const double& gameTime);
   ~Scheduler();
 
   /// Takes a sequence started by `starter`'s object (the owner unless the coroutine runs on a
@@ -93,17 +95,25 @@ class Scheduler {
   void destroyOwnedBy(uint32_t objectIndex);
   void clear();
   size_t running() const { return live_; }
+  /// Sequences the scheduler holds at once before it grows: room for a behaviour that starts a few
+  /// every physics step for seconds.
+  static constexpr size_t kFirstSequences = 1024;
+  /// Makes room for owners with object indices below `objects` (the world calls it as it grows), so
+  /// that starting a sequence on an object made earlier takes nothing from the heap.
+  void reserveOwners(size_t objects);
 
   // Called by the awaiters.
   void scheduleAt(uint32_t slot, double seconds);
   void scheduleNextFrame(uint32_t slot);
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
   struct Entry {
     Sequence::Handle handle;
-    uint32_t owner = 0;  // object index
-    uint32_t gen = 0;    // bumps on reuse, so stale queue items are skipped
-    uint64_t order = 0;  // when it was scheduled; resumes only what was due at phase start
+    uint32_t owner = 0;                   // object index
+    uint32_t prev = kNone, next = kNone;  // neighbours among the owner's sequences
+    uint32_t gen = 0;                     // bumps on reuse, so stale queue items are skipped
+    uint64_t order = 0;                   // when it was scheduled; resumes only what was due at phase start
     bool running = false;
     bool cancelled = false;  // its owner went while it ran
   };
@@ -115,15 +125,16 @@ class Scheduler {
   };
   void resume(uint32_t slot);
   void release(uint32_t slot);
+  void link(uint32_t slot);
+  void unlink(uint32_t slot);
 
   const double& now_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
-  std::vector<std::vector<uint32_t>> byOwner_;  // object index → slots
-  std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
+  std::vector<uint32_t> firstOf_;  // object index → first slot of its sequences, or kNone
+  std::vector<Timed> timed_;       // a min-heap by wake time, then order
   std::vector<std::pair<uint32_t, uint32_t>> nextFrame_;  // slot, gen
   std::vector<std::pair<uint32_t, uint32_t>> resuming_;
-  std::vector<uint32_t> owned_;  // scratch for destroyOwnedBy
   uint64_t order_ = 0;
   size_t live_ = 0;
 };

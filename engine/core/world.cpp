@@ -31,6 +31,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
     index = uint32_t(slots_.size());
     slots_.push_back({});
     destroyDue_.push_back(kNever);
+    if (slots_.capacity() > free_.capacity()) reserveBySlots();
   }
   Slot& slot = slots_[index];
   slot.object = std::make_unique<GameObject>(*this, std::move(name));
@@ -51,6 +52,20 @@ GameObject& World::create(std::string name, GameObject* parent) {
     roots_.push_back(&obj);
   }
   return obj;
+}
+
+// What destroying and sequences keep per object grows with the slots, in a frame that makes an
+// object, never later in one that only destroys.
+void World::reserveBySlots() {
+  const size_t n = slots_.capacity();
+  free_.reserve(n);
+  destroyDue_.reserve(n);
+  destroyNow_.reserve(n);
+  destroyLater_.reserve(n);
+  scratchRefs_.reserve(n);
+  doomedTree_.reserve(n);
+  graveyard_.reserve(n);
+  engine_.sequences().reserveOwners(n);
 }
 
 GameObject* World::resolve(uint32_t index, uint32_t gen) const {
@@ -130,6 +145,10 @@ void World::componentAdded(Component& component) {
   component.typeSlot_ = uint32_t(same.size());
   same.push_back(&component);
   component.onAttached();
+  if (batchDepth_ > 0)
+    pendingBuilt_.push_back(&component);
+  else
+    component.onBuilt();
   if (!component.isBehaviour()) return;
   auto& b = static_cast<Behaviour&>(component);
   b.serial_ = nextSerial_++;
@@ -162,6 +181,10 @@ void World::start(Behaviour& b) {
 
 void World::endBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  // Builders are done: every field is set before any on load runs.
+  for (size_t i = 0; i < pendingBuilt_.size(); ++i)
+    if (!pendingBuilt_[i]->dead_) pendingBuilt_[i]->onBuilt();
+  pendingBuilt_.clear();
   // On-load handlers may copy templates themselves; those open and close their own batches.
   for (size_t i = 0; i < pendingLoad_.size(); ++i) {
     Behaviour* b = pendingLoad_[i];
@@ -321,6 +344,7 @@ void World::compact() {
   std::erase_if(behaviours_, dead);
   std::erase_if(pendingStart_, dead);
   std::erase_if(pendingLoad_, dead);
+  std::erase_if(pendingBuilt_, [](Component* c) { return c->dead_; });
   needsCompact_ = false;
   graveyard_.clear();
 }

@@ -120,6 +120,7 @@ class World {
   }
   GameObject* firstOf(const std::vector<GameObject*>* list, bool includeInactive, bool rootsOnly) const;
   void destroyNow(GameObject& object);
+  void reserveBySlots();
   void collect(GameObject& object, std::vector<GameObject*>& out) const;
   void loadIfDue(Behaviour& behaviour);
   void load(Behaviour& behaviour);
@@ -144,6 +145,7 @@ class World {
   std::vector<Behaviour*> behaviours_;    // creation order
   std::vector<Behaviour*> pendingStart_;  // not started yet
   std::vector<Behaviour*> pendingLoad_;   // waiting for the batch to close
+  std::vector<Component*> pendingBuilt_;  // added in the open batch, waiting for its end
   int batchDepth_ = 0;
   int handlerDepth_ = 0;
   bool needsCompact_ = false;

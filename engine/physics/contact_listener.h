@@ -24,12 +24,15 @@ class ContactListener : public b2ContactListener, public b2ContactFilter {
   /// Feet this far below the top still count as above it (contact skin and solver slop).
   static constexpr float kOneWayTolerance = 0.05f;
 
-  explicit ContactListener(EventQueue& events) : events_(events) {}
+  explicit ContactListener(EventQueue& events) : events_(events) { solid_.reserve(kFirstContacts); }
 
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+  /// Solid contacts it keeps room for from the start.
+  static constexpr size_t kFirstContacts = 64;
 
   /// The world went away with its contacts.
   void clear() { solid_.clear(); }

@@ -174,7 +174,8 @@ void PhysicsWorld::dispatch() {
   dispatching_.clear();
   dispatching_.swap(events_);
   const uint64_t serial = serialOf(dispatching_);
-  for (const PhysicsEvent& e : dispatching_) {
+  for (size_t i = 0; i < dispatching_.size(); ++i) {
+    const PhysicsEvent e = dispatching_[i];  // a handler that makes colliders may grow this list's room
     if (e.trigger) {
       sendTrigger(e.a, e.b, serial);
       sendTrigger(e.b, e.a, serial);

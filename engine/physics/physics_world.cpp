@@ -66,6 +66,7 @@ void PhysicsWorld::add(Rigidbody2D& rb) {
   rb.physics_ = this;
   rb.index_ = bodies_.size();
   bodies_.push_back(&rb);
+  reserveScratch();
   refresh(rb);
 }
 
@@ -206,6 +207,7 @@ void PhysicsWorld::add(Collider2D& collider) {
   collider.slot_ = pairs_.open();
   collider.index_ = colliders_.size();
   colliders_.push_back({&collider, &collider.gameObject(), {}});
+  reserveScratch();
   refresh(collider);
 }
 
@@ -346,6 +348,22 @@ void PhysicsWorld::destroyOwnBody(Collider2D& c) {
 }
 
 // ---- queued work ----
+
+// Each list holds a collider or a body at most once a step (entries and events about once): room
+// for all of them is taken as the world grows, in a frame that makes objects, never in one that
+// only moves, destroys or switches them.
+void PhysicsWorld::reserveScratch() {
+  const size_t colliders = colliders_.capacity(), bodies = bodies_.capacity() + colliders;
+  if (colliders <= movedColliders_.capacity() && bodies <= dirtyBodies_.capacity()) return;
+  for (auto* list : {&movedColliders_, &dirtyColliders_, &refreshingColliders_}) list->reserve(colliders);
+  for (auto* list : {&dirtyBodies_, &refreshingBodies_}) list->reserve(bodies);
+  doomedFixtures_.reserve(colliders);
+  doomedBodies_.reserve(bodies);
+  found_.reserve(colliders);
+  entered_.reserve(colliders);
+  events_.reserve(colliders);
+  dispatching_.reserve(colliders);
+}
 
 void PhysicsWorld::markDirty(Rigidbody2D& rb) {
   if (rb.dirty_) return;

@@ -68,6 +68,7 @@ class PhysicsWorld {
   void markDirty(Rigidbody2D& rb);
   void markDirty(Collider2D& collider);
   void markMoved(Collider2D& collider);
+  void reserveScratch();
   void applyQueued();
   void syncMoved();
   void writeBack();

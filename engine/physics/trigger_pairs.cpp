@@ -8,9 +8,15 @@ uint32_t TriggerPairs::open() {
     free_.pop_back();
     return slot;
   }
-  links_.emplace_back().reserve(4);  // room for its first pairs, taken when the collider is made
+  // Room for its first pairs, taken now that the collider is made rather than at its first entry.
+  for (uint32_t i = 0; i < kLinksPerSlot; ++i) {
+    pool_.push_back({0, freeLinks_, false});
+    freeLinks_ = uint32_t(pool_.size() - 1);
+  }
+  heads_.push_back({});
   mark_.push_back(0);
-  return uint32_t(links_.size() - 1);
+  if (free_.capacity() < heads_.size()) free_.reserve(heads_.capacity());  // for the slots' closing
+  return uint32_t(heads_.size() - 1);
 }
 
 void TriggerPairs::close(uint32_t slot) {
@@ -19,54 +25,89 @@ void TriggerPairs::close(uint32_t slot) {
 }
 
 void TriggerPairs::forget(uint32_t slot) {
-  for (const Link& link : links_[slot]) unlink(link.other, slot);
-  links_[slot].clear();
+  Head& head = heads_[slot];
+  for (uint32_t l = head.first; l != kNone;) {
+    const uint32_t next = pool_[l].next;
+    unlink(pool_[l].other, slot);
+    freeLink(l);
+    l = next;
+  }
+  head = {};
 }
 
 void TriggerPairs::begin(uint32_t slot) {
-  std::vector<Link>& links = links_[slot];
-  for (size_t i = 0; i < links.size(); ++i) {
-    links[i].listed = false;
-    mark_[links[i].other] = uint32_t(i + 1);
+  for (uint32_t l = heads_[slot].first; l != kNone; l = pool_[l].next) {
+    pool_[l].listed = false;
+    mark_[pool_[l].other] = l + 1;
   }
 }
 
 bool TriggerPairs::overlaps(uint32_t slot, uint32_t other) {
-  std::vector<Link>& links = links_[slot];
   if (const uint32_t mark = mark_[other]) {
-    links[mark - 1].listed = true;
+    pool_[mark - 1].listed = true;
     return false;
   }
-  links.push_back({other, true});
-  links_[other].push_back({slot, false});
-  mark_[other] = uint32_t(links.size());
+  mark_[other] = addLink(slot, other, true) + 1;
+  addLink(other, slot, false);
   return true;
 }
 
 void TriggerPairs::end(uint32_t slot) {
-  std::vector<Link>& links = links_[slot];
-  for (size_t i = 0; i < links.size();) {
-    mark_[links[i].other] = 0;
-    if (links[i].listed) {
-      ++i;
+  Head& head = heads_[slot];
+  uint32_t* at = &head.first;
+  while (*at != kNone) {
+    const uint32_t l = *at;
+    mark_[pool_[l].other] = 0;
+    if (pool_[l].listed) {
+      at = &pool_[l].next;
       continue;
     }
-    unlink(links[i].other, slot);
-    links[i] = links.back();
-    links.pop_back();
+    *at = pool_[l].next;
+    --head.count;
+    unlink(pool_[l].other, slot);
+    freeLink(l);
   }
 }
 
 void TriggerPairs::clear() {
-  for (std::vector<Link>& links : links_) links.clear();
+  for (uint32_t slot = 0; slot < heads_.size(); ++slot) {
+    for (uint32_t l = heads_[slot].first; l != kNone;) {
+      const uint32_t next = pool_[l].next;
+      freeLink(l);
+      l = next;
+    }
+    heads_[slot] = {};
+  }
+}
+
+uint32_t TriggerPairs::addLink(uint32_t slot, uint32_t other, bool listed) {
+  uint32_t l = freeLinks_;
+  if (l == kNone) {
+    pool_.emplace_back();
+    l = uint32_t(pool_.size() - 1);
+  } else {
+    freeLinks_ = pool_[l].next;
+  }
+  Head& head = heads_[slot];
+  pool_[l] = {other, head.first, listed};
+  head.first = l;
+  ++head.count;
+  return l;
+}
+
+void TriggerPairs::freeLink(uint32_t link) {
+  pool_[link].next = freeLinks_;
+  freeLinks_ = link;
 }
 
 void TriggerPairs::unlink(uint32_t slot, uint32_t other) {
-  std::vector<Link>& links = links_[slot];
-  for (size_t i = 0; i < links.size(); ++i) {
-    if (links[i].other != other) continue;
-    links[i] = links.back();
-    links.pop_back();
+  Head& head = heads_[slot];
+  for (uint32_t* at = &head.first; *at != kNone; at = &pool_[*at].next) {
+    const uint32_t l = *at;
+    if (pool_[l].other != other) continue;
+    *at = pool_[l].next;
+    --head.count;
+    freeLink(l);
     return;
   }
 }

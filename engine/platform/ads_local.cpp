@@ -59,9 +59,14 @@ bool LocalAds::isReady(std::string_view placement) const {
 template <class Fn>
 void LocalAds::tell(Fn&& fn) {
   World::HandlerScope scope(engine_.world());
-  const std::vector<AdListener*> now = listeners_;  // a listener may remove itself or others
-  for (AdListener* l : now)
-    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) fn(*l);
+  // A listener may remove itself or others, or tell in turn: each telling lists the listeners of
+  // its start on top of the ones under way, walked by index as a nested telling may move them.
+  const size_t from = telling_.size();
+  telling_.insert(telling_.end(), listeners_.begin(), listeners_.end());
+  const size_t to = telling_.size();
+  for (size_t i = from; i < to; ++i)
+    if (std::find(listeners_.begin(), listeners_.end(), telling_[i]) != listeners_.end()) fn(*telling_[i]);
+  telling_.resize(from);
 }
 
 void LocalAds::initialize(const std::string& gameId, bool testMode) {
@@ -117,6 +122,7 @@ SpriteLibrary& LocalAds::sprites() {
 void LocalAds::addListener(AdListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
     listeners_.push_back(&listener);
+  telling_.reserve(kTellingDepth * listeners_.size());
 }
 
 void LocalAds::removeListener(AdListener& listener) { std::erase(listeners_, &listener); }

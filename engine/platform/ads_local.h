@@ -95,6 +95,8 @@ class LocalAds : public AdService {
   Config config_;
   std::vector<Slot> slots_;
   std::vector<AdListener*> listeners_;
+  std::vector<AdListener*> telling_;          // the listeners of each telling under way, innermost last
+  static constexpr size_t kTellingDepth = 4;  // tellings within tellings it keeps room for
   bool initialized_ = false;
   std::string gameId_;
   bool testMode_ = true;

@@ -23,6 +23,20 @@ float density() { return std::max(0.0f, QualitySettings::current().particleDensi
 
 void ParticleSystem::onAttached() { rng_ ^= (gameObject().index() + 1) * 0x85EBCA6Bu; }
 
+void ParticleSystem::onBuilt() { particles_.reserve(size_t(peakCount())); }
+
+int ParticleSystem::burstSize() const {
+  const int burst = std::clamp(burstCount, 0, kParticleCap);
+  return burst > 0 && density() > 0 ? std::max(1, int(std::lround(burst * density()))) : 0;
+}
+
+int ParticleSystem::peakCount() const {
+  // The rate's fractions round up, and a frame may end on a particle's last moment.
+  const double steady = double(sane(emissionRate, 0, 1e6f, 0)) * density() * life();
+  const double peak = 2.0 * burstSize() + (steady > 0 ? std::ceil(steady) + 2 : 0);
+  return int(std::min(peak, double(std::clamp(maxParticles, 0, kParticleCap))));
+}
+
 void ParticleSystem::onStart() {
   if (playOnStart) play();
 }
@@ -43,8 +57,7 @@ void ParticleSystem::play() {
   emitting_ = sane(emissionRate, 0, 1e6f, 0) > 0;
   elapsed_ = 0;
   owed_ = 0;
-  const int burst = std::clamp(burstCount, 0, kParticleCap);
-  if (burst > 0 && density() > 0) emit(std::max(1, int(std::lround(burst * density()))), 0);
+  if (const int burst = burstSize()) emit(burst, 0);
 }
 
 void ParticleSystem::stop() {

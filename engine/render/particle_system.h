@@ -64,8 +64,14 @@ class ParticleSystem : public Behaviour {
   /// Appends the live particles to a batch (the render system's draw pass).
   void drawInto(QuadBatch& batch, SDL_Texture* texture) const;
 
+  /// Particles alive at once, at most, with these settings and the quality level now: two bursts (one
+  /// played again while the last still lives) and a lifetime of steady emission, within maxParticles.
+  int peakCount() const;
+
   /// Seeds the particles' own random source from the object.
   void onAttached() override;
+  /// Makes room for peakCount() particles, so that playing takes nothing from the heap.
+  void onBuilt() override;
   /// Plays when playOnStart is set.
   void onStart() override;
   /// simulate() with the scaled frame time.
@@ -75,6 +81,7 @@ class ParticleSystem : public Behaviour {
 
  private:
   void emit(int count, float dt);
+  int burstSize() const;
   float random01();
   float life() const;
 

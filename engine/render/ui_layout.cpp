@@ -50,7 +50,19 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::v
   out.push_back({&o, rect, own, scale});
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, out);
 }
+
+size_t treeSize(const GameObject& o) {
+  size_t n = 1;
+  for (const GameObject* c : o.children()) n += treeSize(*c);
+  return n;
+}
 }  // namespace
+
+size_t interfaceObjects(const World& world) {
+  size_t n = 0;
+  for (Component* c : world.componentsOf<Canvas>()) n += treeSize(c->gameObject());
+  return n;
+}
 
 void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out) {
   out.clear();

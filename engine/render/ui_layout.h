@@ -22,4 +22,7 @@ struct UiNode {
 /// Inactive objects and their subtrees are left out. Sliders move their fill and knob first.
 void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out);
 
+/// Objects under the world's canvases, inactive ones included: the most a layout can list.
+size_t interfaceObjects(const World& world);
+
 }  // namespace sky

@@ -53,7 +53,11 @@ void UiSystem::sceneUnloading(Engine&) {
   nodes_.clear();
 }
 
-void UiSystem::sceneLoaded(Engine&) { connect(); }
+void UiSystem::sceneLoaded(Engine& engine) {
+  connect();
+  // A panel shown later must not grow the layout's list in the middle of play.
+  nodes_.reserve(interfaceObjects(engine.world()));
+}
 
 void UiSystem::rendererLost() {
   if (alive_) *alive_ = false;

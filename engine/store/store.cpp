@@ -12,6 +12,9 @@ namespace {
 
 static_assert(sizeof(int) == sizeof(int32_t), "the store keeps 32-bit ints");
 
+// Buckets for this many keys come with the maps, so that a new key does not rehash them.
+constexpr size_t kKeyRoom = 128;
+
 // Bit-equal: -0.0 differs from 0.0, a NaN equals the same NaN.
 bool same(int32_t a, int32_t b) { return a == b; }
 bool same(float a, float b) { return bitCast<uint32_t>(a) == bitCast<uint32_t>(b); }
@@ -21,44 +24,53 @@ bool changedHere(const Slot& slot) {
   return !slot.hasSynced || !same(slot.value, slot.synced);
 }
 
-// Every value into `values`; the keys changed since the last snapshot into `changed`, now synced.
+// Every value into `values` (its room reused); the keys changed since the last snapshot are
+// marked as changed in this one, and now synced.
 template <class Map, class T>
-void takeSnapshot(Map& map, std::vector<std::pair<std::string, T>>& values, std::set<std::string>& changed) {
-  values.reserve(map.size());
+void takeSnapshot(Map& map, std::vector<KeyedValue<T>>& values, uint64_t version) {
+  values.clear();
   for (auto& [key, slot] : map) {
-    values.emplace_back(key, slot.value);
-    if (!changedHere(slot)) continue;
-    changed.insert(key);
-    slot.synced = slot.value;
-    slot.hasSynced = true;
+    if (changedHere(slot)) {
+      slot.synced = slot.value;
+      slot.hasSynced = true;
+      slot.changedIn = version;
+    }
+    values.push_back({key, slot.value, slot.changedIn});
   }
 }
 
-// The file's values, except where this copy changed a key since the snapshot that was written.
+// The file's value, except where this copy changed the key since the snapshot that was written.
 template <class Map, class T>
-void adoptValues(Map& map, std::vector<std::pair<std::string, T>>& fileValues) {
-  for (auto& [key, value] : fileValues) {
-    const auto it = map.find(key);
-    if (it == map.end()) {
-      map.emplace(std::move(key), typename Map::mapped_type{value, value, true});
-    } else if (!changedHere(it->second)) {
-      it->second.value = it->second.synced = value;
-    }
+void adoptValue(Map& map, std::string_view key, T value) {
+  const auto it = map.find(key);
+  if (it == map.end()) {
+    map.emplace(StoreKey(key, map.get_allocator()), typename Map::mapped_type{value, value, true});
+  } else if (!changedHere(it->second)) {
+    it->second.value = it->second.synced = value;
   }
+}
+
+template <class Map, class T>
+void adoptValues(Map& map, const std::vector<KeyedValue<T>>& known,
+                 const std::vector<std::pair<std::string, T>>& added) {
+  for (const auto& e : known) adoptValue(map, e.key, e.value);
+  for (const auto& [key, value] : added) adoptValue(map, key, value);
 }
 
 template <class T>
 std::vector<std::string> sortedKeys(const StoreMap<T>& map) {
   std::vector<std::string> keys;
   keys.reserve(map.size());
-  for (const auto& entry : map) keys.push_back(entry.first);
+  for (const auto& entry : map) keys.emplace_back(entry.first);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
 
 }  // namespace
 
-Store::Store() = default;
+Store::Store()
+    : ints_(kKeyRoom, StoreKeyHash{}, std::equal_to<>{}, StoreAllocator<char>(memory_)),
+      floats_(kKeyRoom, StoreKeyHash{}, std::equal_to<>{}, StoreAllocator<char>(memory_)) {}
 
 Store::~Store() { close(); }
 
@@ -80,7 +92,7 @@ template <class T>
 void Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(std::string(key), Slot<T>{value, {}, false});
+    map.emplace(StoreKey(key, map.get_allocator()), Slot<T>{value, {}, false});
   } else if (!same(it->second.value, value)) {
     it->second.value = value;
   } else {
@@ -109,15 +121,20 @@ void Store::open(const std::filesystem::path& file, Log& log) {
                   "; starting from defaults");
     }
   }
+  // The buffers traded with the writer start with room for what the file holds.
+  reserveFor(snapshot_.values, loaded.data);
+  reserveFor(fromFile_.known, loaded.data);
+  writer_ = std::make_unique<StoreWriter>(file, loaded);
   if (loaded.status == LoadStatus::Loaded) loadFrom(loaded.data);
   changes_ = posted_ = 0;
   lastWriteAt_ = -std::numeric_limits<double>::infinity();
-  writer_ = std::make_unique<StoreWriter>(file);
 }
 
 void Store::loadFrom(StoreData& data) {
-  for (auto& [key, value] : data.ints) ints_.emplace(std::move(key), Slot<int32_t>{value, value, true});
-  for (auto& [key, value] : data.floats) floats_.emplace(std::move(key), Slot<float>{value, value, true});
+  for (auto& [key, value] : data.ints)
+    ints_.emplace(StoreKey(key, ints_.get_allocator()), Slot<int32_t>{value, value, true});
+  for (auto& [key, value] : data.floats)
+    floats_.emplace(StoreKey(key, floats_.get_allocator()), Slot<float>{value, value, true});
 }
 
 void Store::tick(double realSeconds) {
@@ -160,11 +177,10 @@ std::vector<std::string> Store::intKeys() const { return sortedKeys(ints_); }
 std::vector<std::string> Store::floatKeys() const { return sortedKeys(floats_); }
 
 void Store::post() {
-  StoreSnapshot snapshot;
-  takeSnapshot(ints_, snapshot.data.ints, snapshot.changed.ints);
-  takeSnapshot(floats_, snapshot.data.floats, snapshot.changed.floats);
-  snapshot.version = changes_;
-  writer_->post(std::move(snapshot));
+  takeSnapshot(ints_, snapshot_.values.ints, changes_);
+  takeSnapshot(floats_, snapshot_.values.floats, changes_);
+  snapshot_.version = changes_;
+  writer_->post(snapshot_);
   posted_ = changes_;
   lastWriteAt_ = now_;
 }
@@ -175,14 +191,13 @@ bool Store::unsaved() const {
 
 void Store::passWriterMessages() {
   for (LogLine& line : writer_->takeMessages()) log_->write(line.level, line.text);
-  std::optional<StoreWritten> written = writer_->takeWritten();
   // An older snapshot's file would undo values posted after it; the newest one's result will come.
-  if (written && written->version == posted_) adopt(written->data);
+  if (writer_->takeWritten(fromFile_) && fromFile_.version == posted_) adopt(fromFile_);
 }
 
-void Store::adopt(StoreData& fileValues) {
-  adoptValues(ints_, fileValues.ints);
-  adoptValues(floats_, fileValues.floats);
+void Store::adopt(const StoreWritten& fileValues) {
+  adoptValues(ints_, fileValues.known.ints, fileValues.added.ints);
+  adoptValues(floats_, fileValues.known.floats, fileValues.added.floats);
 }
 
 }  // namespace sky

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,12 +11,12 @@
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/store/store_pool.h"
+#include "engine/store/store_share.h"
 
 namespace sky {
 
 class StoreWriter;
-struct StoreData;
-struct StoreKeys;
 
 /// Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
 struct StoreKeyHash {
@@ -23,8 +24,10 @@ struct StoreKeyHash {
   size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
+/// Keys and their entries come from the store's own memory (StorePool).
 template <class T>
-using StoreMap = std::unordered_map<std::string, T, StoreKeyHash, std::equal_to<>>;
+using StoreMap = std::unordered_map<StoreKey, T, StoreKeyHash, std::equal_to<>,
+                                    StoreAllocator<std::pair<const StoreKey, T>>>;
 
 /// The game's persistent settings: an int map and a float map under exact string keys (case and
 /// spaces matter), kept apart: the same key may live in both, and a key read with the other type
@@ -94,6 +97,7 @@ class Store {
     T value{};
     T synced{};
     bool hasSynced = false;
+    uint64_t changedIn = 0;  // the newest snapshot that carried a change of this copy's; 0: none
   };
 
   template <class T>
@@ -102,10 +106,14 @@ class Store {
   void post();
   bool unsaved() const;
   void passWriterMessages();
-  void adopt(StoreData& fileValues);
+  void adopt(const StoreWritten& fileValues);
 
+  StorePool memory_;
   StoreMap<Slot<int32_t>> ints_;
   StoreMap<Slot<float>> floats_;
+  // Buffers traded with the writer thread, so a save takes nothing from the heap once warm.
+  StoreSnapshot snapshot_;
+  StoreWritten fromFile_;
   std::filesystem::path file_;
   Log* log_ = nullptr;
   std::unique_ptr<StoreWriter> writer_;

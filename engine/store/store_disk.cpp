@@ -1,5 +1,6 @@
 #include "engine/store/store_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -24,8 +26,9 @@ constexpr int kTempNameTries = 64;
 
 std::atomic<uint64_t> tempCounter{0};
 
-std::string failure(const char* what, const std::filesystem::path& path) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+std::string failure(const char* what, std::string_view path) {
+  const int error = errno;
+  return std::string(what) + " " + std::string(path) + ": " + std::strerror(error);
 }
 
 class Fd {
@@ -48,14 +51,19 @@ class Fd {
   int fd_ = -1;
 };
 
+// Reads straight into `out`'s room, growing it only for a file larger than any before.
 bool readAll(int fd, std::string& out) {
-  char buf[64 * 1024];
+  constexpr size_t kChunk = 4096;
+  out.clear();
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const size_t used = out.size();
+    if (out.capacity() == used) out.reserve(used + std::max(used, kChunk));
+    out.resize(out.capacity());
+    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    out.resize(used + size_t(std::max<ssize_t>(n, 0)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    out.append(buf, size_t(n));
     if (out.size() > size_t(kMaxFileBytes)) {
       errno = EFBIG;
       return false;
@@ -77,10 +85,15 @@ bool isRunning(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; 
 
 // Creates a temporary file no one else uses: the pid keeps copies apart, the counter keeps one
 // process's stores apart, and O_EXCL makes a clash (another pid namespace, a leftover) a retry.
-int createTempFile(const std::filesystem::path& file, std::filesystem::path& tmp) {
+int createTempFile(const std::filesystem::path& file, std::string& tmp) {
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    tmp = file;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
+    char numbers[64];
+    char* p = std::to_chars(numbers, numbers + 24, long(::getpid())).ptr;
+    *p++ = '-';
+    p = std::to_chars(p, numbers + sizeof numbers, tempCounter.fetch_add(1)).ptr;
+    tmp.assign(file.native());
+    tmp += ".tmp-";
+    tmp.append(numbers, p);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -97,19 +110,31 @@ void syncFolder(const std::filesystem::path& dir) {
 
 LoadResult loadStoreFile(const std::filesystem::path& file) {
   LoadResult result;
+  result.status = readStoreFile(file, result.text, result.reason);
+  if (result.status == LoadStatus::Loaded && !parseStore(result.text, result.data, result.reason))
+    result.status = LoadStatus::Damaged;
+  if (result.status != LoadStatus::Loaded) {
+    result.data = {};
+    result.text.clear();
+  }
+  return result;
+}
+
+LoadStatus readStoreFile(const std::filesystem::path& file, std::string& text, std::string& reason) {
+  reason.clear();
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return result;
-    return {LoadStatus::Unreadable, {}, std::string("unreadable: ") + std::strerror(errno)};
+    if (errno == ENOENT || errno == ENOTDIR) return LoadStatus::Missing;
+    reason = std::string("unreadable: ") + std::strerror(errno);
+    return LoadStatus::Unreadable;
   }
-  std::string text;
-  if (!readAll(fd.get(), text)) {
-    if (errno == EFBIG) return {LoadStatus::Damaged, {}, "too large"};
-    return {LoadStatus::Unreadable, {}, std::string("unreadable: ") + std::strerror(errno)};
+  if (readAll(fd.get(), text)) return LoadStatus::Loaded;
+  if (errno == EFBIG) {
+    reason = "too large";
+    return LoadStatus::Damaged;
   }
-  ParsedStore parsed = parseStore(text);
-  if (!parsed.ok()) return {LoadStatus::Damaged, {}, parsed.error};
-  return {LoadStatus::Loaded, std::move(parsed.data), {}};
+  reason = std::string("unreadable: ") + std::strerror(errno);
+  return LoadStatus::Unreadable;
 }
 
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
@@ -119,7 +144,7 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
     struct stat st;
     if (::lstat(aside.c_str(), &st) == 0) continue;
     if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
-    error = failure("cannot rename", file);
+    error = failure("cannot rename", file.native());
     return {};
   }
 }
@@ -156,9 +181,11 @@ FileLock::~FileLock() {
 }
 
 long tempFileOwner(const std::filesystem::path& file, std::string_view name) {
-  const std::string prefix = file.filename().string() + ".tmp";
-  if (!name.starts_with(prefix)) return -1;
-  name.remove_prefix(prefix.size());
+  std::string_view base = file.native();
+  base.remove_prefix(std::min(base.size(), base.rfind('/') + 1));  // npos + 1 is 0
+  constexpr std::string_view kTmp = ".tmp";
+  if (!name.starts_with(base) || !name.substr(base.size()).starts_with(kTmp)) return -1;
+  name.remove_prefix(base.size() + kTmp.size());
   if (name.empty()) return 0;
   if (name[0] != '-') return -1;
   name.remove_prefix(1);
@@ -173,39 +200,68 @@ long tempFileOwner(const std::filesystem::path& file, std::string_view name) {
   return pid;
 }
 
-int removeStaleTempFiles(const std::filesystem::path& file) {
-  const std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
-  std::error_code ec;
+int removeStaleTempFiles(const StoreFiles& files) {
+  DIR* dir = ::opendir(files.dir.empty() ? "." : files.dir.c_str());
+  if (!dir) return 0;
   int removed = 0;
-  for (auto it = std::filesystem::directory_iterator(dir, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const long owner = tempFileOwner(file, it->path().filename().string());
+  while (const dirent* entry = ::readdir(dir)) {
+    const long owner = tempFileOwner(files.file, entry->d_name);
     if (owner < 0 || (owner > 0 && isRunning(owner))) continue;
-    if (::unlink(it->path().c_str()) == 0) ++removed;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
   }
+  ::closedir(dir);
   return removed;
 }
 
-std::string writeFileAtomically(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path dir = file.parent_path();
-  if (!dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return "cannot create folder " + dir.string() + ": " + ec.message();
+StoreFiles::StoreFiles(std::filesystem::path settings)
+    : file(std::move(settings)), dir(file.parent_path()), lock(lockFileFor(file)) {
+  temp.reserve(file.native().size() + 64);
+}
+
+bool isFolder(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string makeFolder(const std::filesystem::path& dir) {
+  if (dir.empty() || isFolder(dir.c_str())) return {};
+  // Each missing parent in turn, in a buffer of its own: the path object is left as it is.
+  const std::string& path = dir.native();
+  char partial[PATH_MAX];
+  if (path.size() < sizeof partial) {
+    std::copy(path.begin(), path.end(), partial);
+    partial[path.size()] = '\0';
+    for (size_t i = 1; i <= path.size(); ++i) {
+      if (i < path.size() && partial[i] != '/') continue;
+      partial[i] = '\0';
+      ::mkdir(partial, 0755);  // an existing part is no error; the final check says what failed
+      if (i < path.size()) partial[i] = '/';
+    }
+    if (isFolder(path.c_str())) return {};
   }
-  std::filesystem::path tmp;
-  Fd fd(createTempFile(file, tmp));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && isFolder(path.c_str())) return {};
+  return "cannot create folder " + dir.string() + ": " +
+         (ec ? ec.message() : std::string(std::strerror(ENOTDIR)));
+}
+
+std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
+  if (std::string error = makeFolder(files.dir); !error.empty()) return error;
+  std::string& tmp = files.temp;
+  Fd fd(createTempFile(files.file, tmp));
   if (fd.get() < 0) return failure("cannot create", tmp);
   std::string error;
   if (!writeAll(fd.get(), text)) error = failure("cannot write", tmp);
   if (error.empty() && ::fsync(fd.get()) != 0) error = failure("cannot sync", tmp);
   if (!fd.close() && error.empty()) error = failure("cannot close", tmp);
-  if (error.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) error = failure("cannot replace", file);
+  if (error.empty() && ::rename(tmp.c_str(), files.file.c_str()) != 0)
+    error = failure("cannot replace", files.file.native());
   if (!error.empty()) {
     ::unlink(tmp.c_str());
     return error;
   }
-  syncFolder(dir);
+  syncFolder(files.dir);
   return {};
 }
 

@@ -15,6 +15,7 @@ struct LoadResult {
   LoadStatus status = LoadStatus::Missing;
   StoreData data;      // the values when Loaded
   std::string reason;  // why, when Damaged or Unreadable
+  std::string text;    // the file's bytes when Loaded
   /// Damaged or Unreadable: nothing to load, and something in the way.
   bool bad() const { return status == LoadStatus::Damaged || status == LoadStatus::Unreadable; }
 };
@@ -23,6 +24,9 @@ struct LoadResult {
 /// Missing; a file that cannot be opened or read is Unreadable; one too large or that does not parse
 /// is Damaged.
 LoadResult loadStoreFile(const std::filesystem::path& file);
+/// Reads a settings file's bytes into `text` (its room reused) without checking them: Loaded when
+/// read, otherwise Missing, Unreadable or Damaged (too large) as loadStoreFile says, with `reason`.
+LoadStatus readStoreFile(const std::filesystem::path& file, std::string& text, std::string& reason);
 
 /// Renames `file` to "<name>.damaged-<n>" with the first free n >= 1. Returns the new path, or an
 /// empty path with `error` set when the rename failed.
@@ -60,15 +64,28 @@ class FileLock {
 /// the unnumbered "<file>.tmp" of older versions; -1 when `name` is not a temporary file of `file`.
 long tempFileOwner(const std::filesystem::path& file, std::string_view name);
 
-/// Removes the temporary files of `file` whose writer is no longer running (call with the lock held:
-/// a live writer only has one while it holds the lock, and its pid guards it if its lock failed).
-/// Returns how many were removed.
-int removeStaleTempFiles(const std::filesystem::path& file);
+/// The paths the writes of one settings file use, worked out once.
+struct StoreFiles {
+  explicit StoreFiles(std::filesystem::path settings);
+  std::filesystem::path file;
+  std::filesystem::path dir;   // empty: the working folder
+  std::filesystem::path lock;  // lockFileFor(file)
+  std::string temp;            // the temporary file of the write under way (its room is kept)
+};
 
-/// Replaces `file` by `text` so that a crash at any moment leaves either the old or the new file:
+/// Creates `dir` with its parents when it is not a folder yet. Returns an empty string, or what failed.
+std::string makeFolder(const std::filesystem::path& dir);
+
+/// Removes the temporary files of the settings file whose writer is no longer running (call with the
+/// lock held: a live writer only has one while it holds the lock, and its pid guards it if its lock
+/// failed). Returns how many were removed.
+int removeStaleTempFiles(const StoreFiles& files);
+
+/// Replaces the file by `text` so that a crash at any moment leaves either the old or the new file:
 /// creates the folder, writes a temporary file of this process's own ("<file>.tmp-<pid>-<n>", never
-/// an existing one), fsyncs it, renames it over `file`, fsyncs the folder. Returns an empty string, or
-/// what failed (the old file is then untouched and the temporary file gone).
-std::string writeFileAtomically(const std::filesystem::path& file, std::string_view text);
+/// an existing one), fsyncs it, renames it over the file, fsyncs the folder. Returns an empty
+/// string, or what failed (the old file is then untouched and the temporary file gone). Nothing
+/// from the heap when all goes well.
+std::string writeFileAtomically(StoreFiles& files, std::string_view text);
 
 }  // namespace sky

@@ -37,15 +37,17 @@ void appendNumber(std::string& out, T value) {
   out.append(buf, res.ptr);
 }
 
-std::string endLine(size_t count, uint32_t crc) {
-  std::string out = "end ";
-  appendNumber(out, count);
+// "end <count> <CRC-32 as 8 lower-case hex digits>" into `buf`; returns its length.
+size_t endLine(char (&buf)[48], size_t count, uint32_t crc) {
+  constexpr std::string_view kEnd = "end ";
+  char* p = std::copy(kEnd.begin(), kEnd.end(), buf);
+  p = std::to_chars(p, buf + sizeof buf, count).ptr;
+  *p++ = ' ';
   char hex[16];
-  auto res = std::to_chars(hex, hex + sizeof hex, crc, 16);
-  out += ' ';
-  out.append(8 - size_t(res.ptr - hex), '0');
-  out.append(hex, res.ptr);
-  return out;
+  const auto res = std::to_chars(hex, hex + sizeof hex, crc, 16);
+  p = std::fill_n(p, 8 - size_t(res.ptr - hex), '0');
+  p = std::copy(hex, res.ptr, p);
+  return size_t(p - buf);
 }
 
 int hexDigit(char c) {
@@ -127,36 +129,90 @@ bool parseEndLine(std::string_view line, size_t& count, uint32_t& crc) {
   const std::string_view hex = rest.substr(space + 1);
   auto res = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
   if (res.ec != std::errc() || res.ptr != hex.data() + hex.size()) return false;
-  return line == endLine(count, crc);
+  char expected[48];
+  return line == std::string_view(expected, endLine(expected, count, crc));
 }
 
 std::string lineError(const char* what, size_t lineNo) {
   return std::string(what) + " on line " + std::to_string(lineNo);
 }
 
-// Parses one `int "key" 12` or `float "key" 1.5` line into `out`.
-std::string parseValueLine(std::string_view line, size_t lineNo, StoreData& out,
-                           std::unordered_set<std::string>& intKeys,
-                           std::unordered_set<std::string>& floatKeys) {
+// The entries of one map as a file is read. Entries (and their keys' room) are reused; a file in
+// formatStore's order shows a repeated key by its order alone, any other falls back to a set.
+template <class T>
+struct Reading {
+  explicit Reading(std::vector<std::pair<std::string, T>>& into) : entries(into) {}
+
+  /// The entry to fill next.
+  std::pair<std::string, T>& next() {
+    if (count == entries.size()) entries.emplace_back();
+    return entries[count];
+  }
+  /// Takes the entry just filled; false when its key came before.
+  bool take() {
+    const std::string& key = entries[count].first;
+    if (inOrder && (count == 0 || entries[count - 1].first < key)) {
+      ++count;
+      return true;
+    }
+    if (inOrder) {
+      inOrder = false;
+      for (size_t i = 0; i < count; ++i) seen.insert(entries[i].first);
+    }
+    if (!seen.insert(key).second) return false;
+    ++count;
+    return true;
+  }
+  void finish() { entries.resize(count); }
+
+  std::vector<std::pair<std::string, T>>& entries;
+  size_t count = 0;
+  bool inOrder = true;
+  std::unordered_set<std::string> seen;
+};
+
+template <class T>
+std::string readValue(std::string_view line, size_t lineNo, Reading<T>& reading) {
+  auto& entry = reading.next();
+  if (!takeQuotedKey(line, entry.first) || line.empty() || line[0] != ' ')
+    return lineError("bad key", lineNo);
+  line.remove_prefix(1);
+  if (!reading.take()) return lineError("duplicate key", lineNo);
+  if (!parseWhole(line, entry.second)) return lineError("bad number", lineNo);
+  return {};
+}
+
+// Parses one `int "key" 12` or `float "key" 1.5` line.
+std::string parseValueLine(std::string_view line, size_t lineNo, Reading<int32_t>& ints,
+                           Reading<float>& floats) {
   const bool isInt = line.starts_with("int \"");
   const bool isFloat = line.starts_with("float \"");
   if (!isInt && !isFloat) return lineError("unknown line", lineNo);
   line.remove_prefix(isInt ? 4 : 6);
-  std::string key;
-  if (!takeQuotedKey(line, key) || line.empty() || line[0] != ' ') return lineError("bad key", lineNo);
-  line.remove_prefix(1);
-  auto& seen = isInt ? intKeys : floatKeys;
-  if (!seen.insert(key).second) return lineError("duplicate key", lineNo);
-  if (isInt) {
-    int32_t v = 0;
-    if (!parseWhole(line, v)) return lineError("bad number", lineNo);
-    out.ints.emplace_back(std::move(key), v);
-  } else {
-    float v = 0.0f;
-    if (!parseWhole(line, v)) return lineError("bad number", lineNo);
-    out.floats.emplace_back(std::move(key), v);
+  return isInt ? readValue(line, lineNo, ints) : readValue(line, lineNo, floats);
+}
+
+// The file for lists already sorted by key; `key` and `value` read an entry.
+template <class Ints, class Floats, class Key, class Value>
+void formatSorted(const Ints& ints, const Floats& floats, Key key, Value value, std::string& out) {
+  out.assign(kHeader);
+  for (const auto& e : ints) {
+    out += "int ";
+    appendQuotedKey(out, key(e));
+    out += ' ';
+    appendNumber(out, value(e));
+    out += '\n';
   }
-  return {};
+  for (const auto& e : floats) {
+    out += "float ";
+    appendQuotedKey(out, key(e));
+    out += ' ';
+    appendFloat(out, value(e));
+    out += '\n';
+  }
+  char end[48];
+  out.append(end, endLine(end, ints.size() + floats.size(), crc32(out)));
+  out += '\n';
 }
 
 }  // namespace
@@ -167,9 +223,9 @@ uint32_t crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-std::string quoteKey(std::string_view key) {
+void appendQuotedKey(std::string& out, std::string_view key) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
+  out += '"';
   for (char ch : key) {
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -199,46 +255,73 @@ std::string quoteKey(std::string_view key) {
     }
   }
   out += '"';
-  return out;
 }
 
-std::string formatFloat(float value) {
+void appendFloat(std::string& out, float value) {
   // to_chars is locale-free and shortest-round-trip; NaN payloads are not kept, only the sign.
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-  std::string out;
+  if (std::isnan(value)) {
+    out += std::signbit(value) ? "-nan" : "nan";
+    return;
+  }
   appendNumber(out, value);
-  return out;
+}
+
+float readBack(float value) {
+  if (!std::isnan(value)) return value;
+  const std::string_view text = std::signbit(value) ? "-nan" : "nan";
+  float back = value;
+  floatFromChars(text.data(), text.data() + text.size(), back);
+  return back;
 }
 
 std::string formatStore(StoreData data) {
   const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
   std::sort(data.ints.begin(), data.ints.end(), byKey);
   std::sort(data.floats.begin(), data.floats.end(), byKey);
-  std::string out(kHeader);
-  for (const auto& [key, value] : data.ints) {
-    out += "int " + quoteKey(key) + ' ';
-    appendNumber(out, value);
-    out += '\n';
-  }
-  for (const auto& [key, value] : data.floats)
-    out += "float " + quoteKey(key) + ' ' + formatFloat(value) + '\n';
-  out += endLine(data.ints.size() + data.floats.size(), crc32(out)) + '\n';
+  std::string out;
+  formatSorted(
+      data.ints, data.floats, [](const auto& e) -> const std::string& { return e.first; },
+      [](const auto& e) { return e.second; }, out);
   return out;
+}
+
+void formatStore(const StoreView& sorted, std::string& out) {
+  formatSorted(
+      sorted.ints, sorted.floats, [](const auto& e) { return e.key; }, [](const auto& e) { return e.value; },
+      out);
 }
 
 ParsedStore parseStore(std::string_view text) {
   ParsedStore result;
-  if (text.empty()) return {{}, "empty file"};
-  if (text.size() < 2 || text.back() != '\n') return {{}, "no end line (truncated)"};
+  if (!parseStore(text, result.data, result.error)) result.data = {};
+  return result;
+}
+
+bool parseStore(std::string_view text, StoreData& out, std::string& error) {
+  error.clear();
+  if (text.empty()) {
+    error = "empty file";
+    return false;
+  }
+  if (text.size() < 2 || text.back() != '\n') {
+    error = "no end line (truncated)";
+    return false;
+  }
   const size_t endStart = text.rfind('\n', text.size() - 2);
   const size_t bodySize = endStart == std::string_view::npos ? 0 : endStart + 1;
   size_t count = 0;
   uint32_t crc = 0;
-  if (!parseEndLine(text.substr(bodySize, text.size() - 1 - bodySize), count, crc))
-    return {{}, "no end line (truncated)"};
+  if (!parseEndLine(text.substr(bodySize, text.size() - 1 - bodySize), count, crc)) {
+    error = "no end line (truncated)";
+    return false;
+  }
   const std::string_view body = text.substr(0, bodySize);
-  if (crc32(body) != crc) return {{}, "bad checksum"};
-  std::unordered_set<std::string> intKeys, floatKeys;
+  if (crc32(body) != crc) {
+    error = "bad checksum";
+    return false;
+  }
+  Reading<int32_t> ints(out.ints);
+  Reading<float> floats(out.floats);
   size_t lineNo = 0;
   for (size_t pos = 0; pos < body.size();) {
     const size_t nl = body.find('\n', pos);
@@ -246,11 +329,16 @@ ParsedStore parseStore(std::string_view text) {
     pos = nl + 1;
     ++lineNo;
     if (line.starts_with("#")) continue;
-    std::string err = parseValueLine(line, lineNo, result.data, intKeys, floatKeys);
-    if (!err.empty()) return {{}, err};
+    error = parseValueLine(line, lineNo, ints, floats);
+    if (!error.empty()) return false;
   }
-  if (count != result.data.ints.size() + result.data.floats.size()) return {{}, "wrong key count"};
-  return result;
+  ints.finish();
+  floats.finish();
+  if (count != out.ints.size() + out.floats.size()) {
+    error = "wrong key count";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sky

@@ -1,42 +1,76 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 
+#include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
 
 namespace sky {
 
-/// Keys, by map, that one copy of the game changed and has not written yet.
-struct StoreKeys {
-  std::set<std::string> ints;
-  std::set<std::string> floats;
-
-  /// Moves every key of `other` in here.
-  void merge(StoreKeys&& other) {
-    ints.merge(other.ints);
-    floats.merge(other.floats);
-  }
+/// The values to write, taken on the game thread. Its keys are the store's own: its map keeps every
+/// key in place (it never drops one) for as long as the writer thread runs.
+struct StoreSnapshot {
+  StoreView values;
+  uint64_t version = 0;  // the store's change count when it was taken
 };
 
-/// `onDisk` with the values of `mine` for the keys in `changed`; every other key as on disk, and the
-/// keys of `mine` that `onDisk` lacks added (the game never removes a key, so such a key was lost).
-StoreData mergeChanges(StoreData onDisk, const StoreData& mine, const StoreKeys& changed);
+/// Room in each list for the values of `shape` and as many keys again.
+void reserveFor(StoreView& view, const StoreData& shape);
+
+/// `onDisk` (sorted by key) with the values of `mine` for the keys this copy changed after the
+/// snapshot `written` reached the disk (changedIn > written): a change in a snapshot that was
+/// replaced before its write, or whose write failed, still counts. Every other key as on disk, and
+/// the keys of `mine` that `onDisk` lacks added (the game never removes a key, so such a key was
+/// lost). Into `out`, sorted by key; a key `mine` has is `mine`'s own text. Sorts `mine` in place.
+void mergeChanges(const StoreView& onDisk, StoreView& mine, uint64_t written, StoreView& out);
+
+/// What the file held after a write: this copy's changes merged with the other copies' keys.
+struct StoreWritten {
+  uint64_t version = 0;  // of the snapshot written
+  StoreView known;       // the keys the snapshot had: they are the store's own
+  StoreData added;       // keys only the file had (another copy's), copied
+};
 
 /// What one shared save did.
 struct SharedSave {
   std::string error;          // empty when the file was replaced
   std::string damage;         // a warning when a damaged file was found and moved aside
   bool lockTimedOut = false;  // another copy held the lock too long; the save went ahead without it
-  StoreData written;          // the values now in the file, when it was replaced
+  StoreWritten written;       // the values now in the file, when it was replaced
 };
 
-/// One save of a settings file that other copies of the game may share: takes the lock beside it,
-/// re-reads it, merges (mergeChanges) and replaces it atomically. A missing file, or a damaged one
-/// (moved aside), counts as empty. An unreadable one is left alone and the save fails, to be retried.
-SharedSave saveShared(const std::filesystem::path& file, const StoreData& mine, const StoreKeys& changed);
+/// A settings file that other copies of the game may share. A save reads the file back and parses
+/// it only when it is not as this copy last left it (another copy wrote): once its buffers have
+/// grown, a save takes nothing from the heap unless another copy brought keys this one lacks.
+class SharedFile {
+ public:
+  /// `opened` is the file as the game loaded it (its values and text; empty when there was none).
+  SharedFile(std::filesystem::path file, const LoadResult& opened);
 
-/// Under the lock, removes temporary files that copies killed mid-write left beside `file`.
-void tidySharedFolder(const std::filesystem::path& file);
+  const std::filesystem::path& path() const { return files_.file; }
+  /// One save: takes the lock beside the file, re-reads it, merges (mergeChanges) and replaces it
+  /// atomically. A missing file, or a damaged one (moved aside), counts as empty. An unreadable one
+  /// is left alone and the save fails, to be retried. The result is valid until the next save.
+  SharedSave& save(StoreSnapshot& mine, uint64_t written);
+  /// Under the lock, removes temporary files that copies killed mid-write left beside the file.
+  void tidy();
+
+ private:
+  const StoreView* readDisk(SharedSave& save);
+  void knowParsed();
+  void handOver(const StoreView& mine, StoreWritten& out) const;
+
+  StoreFiles files_;
+  std::string read_;   // the file as read by this save
+  std::string known_;  // the file as this copy last read or wrote it
+  std::string next_;   // the text being written
+  StoreData parsed_;   // the values of the last file this copy had to parse
+  StoreView onDisk_;   // the values of known_ (keys in parsed_ or the store's map)
+  bool knowsDisk_ = false;
+  StoreView merged_;
+  const StoreView none_;
+  SharedSave result_;
+};
 
 }  // namespace sky

@@ -1,29 +1,32 @@
 #include "engine/store/store_writer.h"
 
+#include <utility>
+
 #include "engine/store/store_disk.h"
 
 namespace sky {
 
-StoreWriter::StoreWriter(std::filesystem::path file) : file_(std::move(file)) {
+StoreWriter::StoreWriter(std::filesystem::path file, const LoadResult& opened)
+    : file_(std::move(file), opened) {
+  for (StoreView* view : {&pending_.values, &current_.values, &written_.known})
+    reserveFor(*view, opened.data);
   thread_ = std::thread([this] { run(); });
 }
 
 StoreWriter::~StoreWriter() { stop(); }
 
-void StoreWriter::post(StoreSnapshot snapshot) {
-  std::optional<StoreSnapshot> replaced;  // freed outside the lock
+void StoreWriter::post(StoreSnapshot& snapshot) {
   {
     std::lock_guard lock(mutex_);
-    unwritten_.merge(std::move(snapshot.changed));
-    replaced.swap(pending_);
-    pending_.emplace(std::move(snapshot));
+    std::swap(pending_, snapshot);
+    hasPending_ = true;
   }
   wake_.notify_one();
 }
 
 void StoreWriter::waitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !pending_ && !writing_; });
+  idle_.wait(lock, [this] { return !hasPending_ && !writing_; });
 }
 
 void StoreWriter::stop() {
@@ -42,11 +45,12 @@ std::vector<LogLine> StoreWriter::takeMessages() {
   return out;
 }
 
-std::optional<StoreWritten> StoreWriter::takeWritten() {
+bool StoreWriter::takeWritten(StoreWritten& into) {
   std::lock_guard lock(mutex_);
-  std::optional<StoreWritten> out;
-  out.swap(written_);
-  return out;
+  if (!hasWritten_) return false;
+  std::swap(into, written_);
+  hasWritten_ = false;
+  return true;
 }
 
 uint64_t StoreWriter::persistedVersion() const {
@@ -65,43 +69,45 @@ uint64_t StoreWriter::writeCount() const {
 }
 
 void StoreWriter::run() {
-  tidySharedFolder(file_);
+  file_.tidy();
   std::unique_lock lock(mutex_);
   writing_ = false;
   idle_.notify_all();
   for (;;) {
-    wake_.wait(lock, [this] { return pending_ || stopping_; });
-    if (!pending_) break;  // stopping, and everything is written
-    StoreSnapshot snapshot = std::move(*pending_);
-    pending_.reset();
-    StoreKeys keys = std::exchange(unwritten_, {});
+    wake_.wait(lock, [this] { return hasPending_ || stopping_; });
+    if (!hasPending_) break;  // stopping, and everything is written
+    std::swap(current_, pending_);
+    hasPending_ = false;
+    const uint64_t onDisk = persisted_;
     writing_ = true;
     lock.unlock();
-    SharedSave save = saveShared(file_, snapshot.data, keys);
+    SharedSave& save = file_.save(current_, onDisk);
     lock.lock();
-    finish(snapshot.version, save, keys);
+    finish(current_.version, save);
     writing_ = false;
     idle_.notify_all();
   }
 }
 
-void StoreWriter::finish(uint64_t version, SharedSave& save, StoreKeys& keys) {
-  if (!save.damage.empty()) messages_.push_back({LogLevel::Warning, std::move(save.damage)});
+void StoreWriter::finish(uint64_t version, SharedSave& save) {
+  if (!save.damage.empty()) messages_.push_back({LogLevel::Warning, save.damage});
   // Like failures, a stuck lock is told once, not at every save while it lasts.
   if (save.lockTimedOut && !lockStuck_)
     messages_.push_back({LogLevel::Warning,
-                         "another copy of the game has held " + lockFileFor(file_).string() + " for " +
+                         "another copy of the game has held " + lockFileFor(file_.path()).string() + " for " +
                              std::to_string(FileLock::kPatience.count()) + " ms; saving without the lock"});
   lockStuck_ = save.lockTimedOut;
   if (save.error.empty()) {
     ++writes_;
     if (version > persisted_) persisted_ = version;
-    written_ = StoreWritten{version, std::move(save.written)};
-    if (failing_) messages_.push_back({LogLevel::Info, "settings saved again to " + file_.string()});
+    std::swap(written_, save.written);
+    written_.version = version;
+    hasWritten_ = true;
+    if (failing_) messages_.push_back({LogLevel::Info, "settings saved again to " + file_.path().string()});
     failing_ = false;
     return;
   }
-  unwritten_.merge(std::move(keys));  // the next write carries them
+  // Its changes stay newer than what is on disk, so the next write carries them.
   // One warning per run of failures: a read-only folder must not flood the log four times a second.
   if (!failing_)
     messages_.push_back(

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -13,35 +12,25 @@
 
 namespace sky {
 
-/// The values to write, copied on the game thread, and which change they include.
-struct StoreSnapshot {
-  StoreData data;        // every value this copy holds
-  StoreKeys changed;     // the keys this copy changed since the previous snapshot
-  uint64_t version = 0;  // the store's change count when the copy was taken
-};
-
-/// What the file held after a write: this copy's changes merged with the other copies' keys.
-struct StoreWritten {
-  uint64_t version = 0;  // of the snapshot written
-  StoreData data;
-};
-
-/// The thread that writes one settings file, shared with other copies of the game (saveShared). Only
+/// The thread that writes one settings file, shared with other copies of the game (SharedFile). Only
 /// the newest posted snapshot is written: one posted while a write is in flight replaces any older one
-/// still waiting, and the changed keys of every snapshot not yet written are carried to the next
-/// write, also across failed writes. The game thread only ever takes the mutex for bookkeeping, never
-/// across disk or lock work.
+/// still waiting, and a change of a snapshot not yet written counts in the next write, also across
+/// failed writes (a change is newer than the newest snapshot on disk). The game thread only ever
+/// takes the mutex for bookkeeping, never across disk or lock work. Snapshots and the file's values
+/// pass between the threads by trading buffers, so neither side takes from the heap once warm.
 class StoreWriter {
  public:
   /// Starts the writer thread, whose first job removes temporary files that dead copies left.
-  explicit StoreWriter(std::filesystem::path file);
+  /// `opened` is the file as the store loaded it; the buffers start with room for its values.
+  StoreWriter(std::filesystem::path file, const LoadResult& opened);
   /// Same as stop().
   ~StoreWriter();
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
 
-  /// Queues a snapshot for writing and returns at once.
-  void post(StoreSnapshot snapshot);
+  /// Queues a snapshot for writing and returns at once. `snapshot` comes back holding the room of an
+  /// older one, to fill next time (its values are stale).
+  void post(StoreSnapshot& snapshot);
   /// Blocks until nothing is waiting or being written (the first tidy-up included).
   void waitIdle();
   /// Writes what is still waiting, then ends the thread. Idempotent.
@@ -49,8 +38,9 @@ class StoreWriter {
 
   /// Lines for the log, gathered on the writer thread (the log belongs to the game thread).
   std::vector<LogLine> takeMessages();
-  /// The file's values after the latest successful write, once; empty when none since the last call.
-  std::optional<StoreWritten> takeWritten();
+  /// The file's values after the latest successful write, once: traded into `into` (whose room goes
+  /// back to the writer), true; false when none came since the last call.
+  bool takeWritten(StoreWritten& into);
   /// The newest snapshot version that reached the disk.
   uint64_t persistedVersion() const;
   /// True when the latest finished write failed.
@@ -60,15 +50,17 @@ class StoreWriter {
 
  private:
   void run();
-  void finish(uint64_t version, SharedSave& save, StoreKeys& keys);
+  void finish(uint64_t version, SharedSave& save);
 
-  const std::filesystem::path file_;
+  SharedFile file_;  // the writer thread's
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<StoreSnapshot> pending_;
-  StoreKeys unwritten_;  // changed keys of every snapshot posted and not yet on disk
-  std::optional<StoreWritten> written_;
+  StoreSnapshot pending_;
+  bool hasPending_ = false;
+  StoreSnapshot current_;  // the writer thread's: the one being written
+  StoreWritten written_;
+  bool hasWritten_ = false;
   bool writing_ = true;  // the tidy-up runs first
   bool stopping_ = false;
   bool failing_ = false;

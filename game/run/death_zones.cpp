@@ -119,6 +119,8 @@ float DeathPlatformZone::line() const {
   return ySpan(*box)->high;
 }
 
+void DeathPlatformZone::onLoad() { spared_.reserve(kSparedRoom); }
+
 // Spared objects that entered: once the spare ends, those still below the line go.
 void DeathPlatformZone::onPhysicsStep() {
   std::erase_if(spared_, [&](const ObjectRef& ref) {

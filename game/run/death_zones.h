@@ -56,6 +56,7 @@ class DeathPlatformZone : public Behaviour {
   ObjectRef next_wall;
   ObjectRef next_left_wall;
 
+  void onLoad() override;
   void onPhysicsStep() override;
   void onTriggerEnter(Collider2D& other) override;
   void describe(Describer& d) override;
@@ -68,6 +69,8 @@ class DeathPlatformZone : public Behaviour {
   void recycleWall(GameObject& segment, const Collider2D& collider, const ObjectRef& marker);
   void take(GameObject& entering);
   std::vector<ObjectRef> spared_;  // entered while spared: taken once they stop being spared
+  // Taken pickups and scene furniture below the line at once: far fewer than this.
+  static constexpr size_t kSparedRoom = 64;
 };
 
 /// An object that carries this (enabled), or whose ancestor does, is left alone by the recycling

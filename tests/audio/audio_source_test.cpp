@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "tests/audio/audio_fixture.h"
 
@@ -261,6 +262,31 @@ TEST_F(HeadlessAudio, PlayClipOnWithoutASourceUsesTheSharedChannel) {
   playClipOn(bare, "coin");
   EXPECT_EQ(count(Kind::Play), 2);
   EXPECT_EQ(recorder->voicesInFlight(), 2);
+}
+
+// The null backend reuses the places of sounds that ended, as a device reuses channels: a handle to
+// an ended sound must not reach the one that took its place, however many play at once.
+TEST(NullAudio, AHandleToAnEndedSoundLeavesTheNextOneInItsPlaceAlone) {
+  NullAudioBackend backend;
+  const AudioClip blip{"blip", 0.1f, false, 0}, tune{"tune", 5.0f, false, 1};
+  const Voice ended = backend.start(blip, 1.0f, false);
+  backend.advance(0.5);
+  ASSERT_EQ(backend.state(ended), VoiceState::Gone);
+  const Voice next = backend.start(tune, 1.0f, false);
+  EXPECT_EQ(next.channel, ended.channel) << "the ended sound's place is taken again";
+  backend.stop(ended);
+  backend.pause(ended);
+  backend.setVolume(ended, 0.0f);
+  EXPECT_EQ(backend.state(next), VoiceState::Playing);
+  EXPECT_EQ(backend.volumeOf(next), 1.0f);
+
+  std::vector<Voice> many;
+  for (size_t i = 0; i < 3 * NullAudioBackend::kFirstSounds; ++i)
+    many.push_back(backend.start(tune, 0.5f, true));
+  EXPECT_EQ(backend.voicesInFlight(), int(many.size()) + 1);
+  for (const Voice& v : many) EXPECT_EQ(backend.state(v), VoiceState::Playing);
+  backend.advance(10.0);
+  EXPECT_EQ(backend.voicesInFlight(), int(many.size())) << "the loops play on; the tune ran out";
 }
 
 TEST(AudioSourceAlone, CountsWithoutAnAudioSystem) {

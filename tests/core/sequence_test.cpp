@@ -103,6 +103,31 @@ TEST_F(SequenceTest, ManySequencesAccumulateAndEachEndsOnItsOwn) {
   for (size_t i = 1; i < marks.size(); ++i) EXPECT_NEAR(marks[i] - marks[i - 1], 0.02, 1e-9);
 }
 
+// Each object's sequences are kept together; ending some of them (first, middle, last started) and
+// reusing their places for another object's must leave every object with exactly its own.
+TEST_F(SequenceTest, AnObjectTakesOnlyItsOwnSequencesWhateverEndedBefore) {
+  Waiter& a = make();
+  Waiter& b = make();
+  const double lengths[] = {0.05, 1.0, 0.05, 1.0, 0.05};  // the short ones end first
+  for (double s : lengths) {
+    engine.startSequence(ObjectRef(a.gameObject()), a.waitThenMark(s, 1));
+    engine.startSequence(ObjectRef(b.gameObject()), b.waitThenMark(s, 1));
+  }
+  for (int i = 0; i < 10; ++i) engine.frame(0.01);
+  ASSERT_EQ(marks.size(), 6u);
+  ASSERT_EQ(engine.sequences().running(), 4u);
+  Waiter& c = make();  // takes the places the short ones left
+  for (int i = 0; i < 3; ++i) engine.startSequence(ObjectRef(c.gameObject()), c.waitThenMark(1.0, 1));
+  engine.destroy(ObjectRef(a.gameObject()));
+  engine.frame(0.01);
+  EXPECT_EQ(engine.sequences().running(), 5u) << "a's two went, b's two and c's three stay";
+  c.gameObject().setActive(false);
+  EXPECT_EQ(engine.sequences().running(), 2u);
+  for (int i = 0; i < 120; ++i) engine.frame(0.01);
+  EXPECT_EQ(marks.size(), 8u) << "only b's long ones ran to their end";
+  EXPECT_EQ(engine.sequences().running(), 0u);
+}
+
 TEST_F(SequenceTest, AnOwnerThatIsGoneOrInactiveNeverRuns) {
   Waiter& w = make();
   engine.destroy(ObjectRef(w.gameObject()), 0);

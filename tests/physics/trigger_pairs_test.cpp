@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/trigger_pairs.h"
 
 namespace sky::test {
@@ -44,6 +46,37 @@ TEST(TriggerPairs, AClosedSlotGoesToTheNextColliderWithoutItsPairs) {
   pairs.clear();
   EXPECT_EQ(pairs.pairsOf(area), 0u);
   EXPECT_EQ(list(pairs, area, {next}), 1);
+}
+
+TEST(TriggerPairs, OneColliderInManyPairsLeavesThemInAnyOrder) {
+  TriggerPairs pairs;
+  const uint32_t area = pairs.open();
+  std::vector<uint32_t> coins;
+  for (uint32_t i = 0; i < 3 * TriggerPairs::kLinksPerSlot; ++i) coins.push_back(pairs.open());
+  pairs.begin(area);
+  int entries = 0;
+  for (uint32_t coin : coins) entries += pairs.overlaps(area, coin);
+  pairs.end(area);
+  ASSERT_EQ(entries, int(coins.size()));
+  EXPECT_EQ(pairs.pairsOf(area), coins.size()) << "more pairs than the room one slot brings";
+
+  // The first, a middle one and the last leave through a listing; one more through forget.
+  pairs.begin(area);
+  for (size_t i = 1; i + 1 < coins.size(); ++i) {
+    if (i == coins.size() / 2) continue;
+    EXPECT_FALSE(pairs.overlaps(area, coins[i])) << i;
+  }
+  pairs.end(area);
+  EXPECT_EQ(pairs.pairsOf(area), coins.size() - 3);
+  for (size_t i : {size_t(0), coins.size() / 2, coins.size() - 1})
+    EXPECT_EQ(pairs.pairsOf(coins[i]), 0u) << i;
+  pairs.forget(coins[1]);
+  EXPECT_EQ(pairs.pairsOf(area), coins.size() - 4);
+
+  // Those that left enter again; those that stayed do not.
+  EXPECT_EQ(list(pairs, area, {coins[0], coins[1], coins[2], coins.back()}), 3);
+  pairs.close(area);
+  for (uint32_t coin : coins) EXPECT_EQ(pairs.pairsOf(coin), 0u);
 }
 
 }  // namespace

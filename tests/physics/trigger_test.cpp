@@ -349,5 +349,27 @@ TEST_F(PhysicsLeaving, ABodySwitchedOffInsideAnIdleAreaEntersAgainWhenOn) {
   EXPECT_EQ(onArea.entries, (Names{"Visitor", "Visitor"}));
 }
 
+// A handler that makes many colliders while a step's entries are handed out: the world takes room
+// for them then, and the entries still waiting in that step must all arrive.
+using PhysicsGrowingWorld = PhysicsTest;
+
+TEST_F(PhysicsGrowingWorld, AnEntryHandlerThatMakesManyCollidersLeavesTheRestOfTheStepsEntries) {
+  std::vector<Recorder*> coins;
+  for (int i = 0; i < 5; ++i)
+    coins.push_back(&recorder(trigger("Coin" + std::to_string(i), {float(i - 2), 0}, {0.4f, 0.4f})));
+  GameObject& area = trigger("Area", {0, 20}, {6, 1});
+  Recorder& onArea = recorder(area);
+  int made = 0;
+  onArea.onEnter = [&](Collider2D&) {
+    for (; made < 300; ++made) box("Made" + std::to_string(made), {100.0f + float(made), 100}, {0.1f, 0.1f});
+  };
+  steps(2);
+  area.transform().setPosition({0, 0, 0});  // onto every coin in one step
+  steps(2);
+  EXPECT_EQ(made, 300);
+  EXPECT_EQ(onArea.entries.size(), 5u);
+  for (Recorder* coin : coins) EXPECT_EQ(coin->entries, Names{"Area"});
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -89,6 +89,31 @@ TEST_F(ParticleSystemTest, FrozenAtTimeScaleZeroAndCappedAtMax) {
   EXPECT_EQ(particles->particles().front().position, first);
 }
 
+// A burst built hidden, as a pickup's is, finds its room made when its builder finished: playing it,
+// and playing it again while the first particles live, keeps the storage it had.
+TEST_F(ParticleSystemTest, ABurstBuiltHiddenHasItsRoomBeforeItPlays) {
+  ParticleSystem* burst = nullptr;
+  engine.batch([&] {
+    GameObject& o = engine.world().create("Burst");
+    burst = &o.add<ParticleSystem>();
+    burst->burstCount = 12;  // set after the add, as builders do
+    burst->lifetime = 0.5f;
+    o.setActive(false);
+  });
+  ASSERT_GE(burst->particles().capacity(), size_t(burst->peakCount()));
+  const ParticleSystem::Particle* storage = burst->particles().data();
+  burst->gameObject().setActive(true);
+  for (int round = 0; round < 2; ++round) {
+    burst->play();
+    run(0.1);
+    burst->play();  // again while the first burst still lives
+    EXPECT_EQ(burst->particleCount(), 24) << round;
+    EXPECT_EQ(burst->particles().data(), storage) << "the particles moved to new storage in round " << round;
+    run(0.6);
+    EXPECT_EQ(burst->particleCount(), 0) << round;
+  }
+}
+
 TEST_F(ParticleSystemTest, NonsenseSettingsEmitNothingAndNeverCrash) {
   particles->burstCount = 5;
   particles->lifetime = std::nanf("");

@@ -183,6 +183,7 @@ TEST(StoreFormat, DamageBehindAValidChecksumIsFound) {
       {"raw control char in key", sealed("int \"a\tb\" 1\n", 1)},
       {"duplicate int key", sealed("int \"a\" 1\nint \"a\" 2\n", 2)},
       {"duplicate float key", sealed("float \"a\" 1\nfloat \"a\" 1\n", 2)},
+      {"duplicate key out of order", sealed("int \"b\" 1\nint \"a\" 1\nint \"b\" 2\n", 3)},
       {"count too high", sealed("int \"a\" 1\n", 2)},
       {"count too low", sealed("int \"a\" 1\nint \"b\" 1\n", 1)},
       {"crlf line ends", sealed("int \"a\" 1\r\n", 1)},
@@ -202,6 +203,27 @@ TEST(StoreFormat, ValidVariantsAreAccepted) {
   EXPECT_TRUE(parseStore(sealed("", 0)).ok()) << "an empty store";
   EXPECT_TRUE(parseStore(sealed("int \"a\" 1\nfloat \"a\" 1\n", 2)).ok()) << "one key in both maps";
   EXPECT_TRUE(parseStore(sealed("# a note\nint \"a\\x41\" -2147483648\n", 1)).ok()) << "comment, hex escape";
+  EXPECT_TRUE(parseStore(sealed("int \"b\" 1\nint \"a\" 2\n", 2)).ok()) << "keys out of order (a hand edit)";
+}
+
+// The writer reads every file into the same values: what an earlier file left must never show.
+TEST(StoreFormat, ReadingIntoUsedValuesGivesWhatAFreshReadGives) {
+  const std::string texts[] = {
+      formatStore({{{"a key long enough to need room of its own", 1}, {"b", 2}, {"c", 3}}, {{"f", 1.5f}}}),
+      formatStore({{{"b", 7}}, {}}),
+      sealed("int \"z\" 1\nint \"a key long enough to need room of its own\" 2\nfloat \"q\" 3\n", 3),
+      formatStore({}),
+  };
+  StoreData reused;
+  std::string error;
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(parseStore(text, reused, error)) << error << "\n" << text;
+    const ParsedStore fresh = parseStore(text);
+    EXPECT_EQ(reused.ints, fresh.data.ints) << text;
+    EXPECT_EQ(reused.floats, fresh.data.floats) << text;
+  }
+  EXPECT_FALSE(parseStore(sealed("int \"a\" 1\nint \"a\" 2\n", 2), reused, error));
+  EXPECT_EQ(error, "duplicate key on line 2");
 }
 
 TEST(StoreFormat, JunkNeverParses) {

@@ -167,6 +167,39 @@ TEST_F(StoreTest, ValuesSurviveARestart) {
   EXPECT_TRUE(warnings(againLog).empty());
 }
 
+// More keys, and longer ones, than the store's first block of key memory holds; the same store
+// opened again on the file frees them all and takes them anew.
+TEST_F(StoreTest, ThousandsOfLongKeysSurviveARestartAndAReopen) {
+  const auto key = [](int i) {
+    return "a key long enough to need room of its own, number " + std::to_string(i);
+  };
+  constexpr int kKeys = 3000;
+  {
+    Store store;
+    store.open(file, log);
+    for (int i = 0; i < kKeys; ++i) {
+      store.setInt(key(i), i);
+      store.setFloat(key(i), float(i) / 4);
+    }
+    store.saveSoon();
+    store.waitIdle();
+    store.setInt(key(7), -7);  // after a save, so the second write merges with the file
+    store.open(file, log);     // closes (saving) and loads again into the same maps
+    EXPECT_EQ(store.getInt(key(7)), -7);
+    EXPECT_EQ(store.getInt(key(kKeys - 1)), kKeys - 1);
+  }
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  ASSERT_EQ(again.intKeys().size(), size_t(kKeys));
+  ASSERT_EQ(again.floatKeys().size(), size_t(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(again.getInt(key(i)), i == 7 ? -7 : i) << i;
+    ASSERT_EQ(again.getFloat(key(i)), float(i) / 4) << i;
+  }
+  EXPECT_TRUE(warnings(log).empty());
+}
+
 TEST_F(StoreTest, FloatsAndOddKeysSurviveARestartBitForBit) {
   using L = std::numeric_limits<float>;
   float upgraded = 1.0f;
@@ -559,20 +592,39 @@ TEST_F(StoreTest, CloseRetriesAFailedWrite) {
   EXPECT_EQ(again.getInt("EFFECTS"), 1);
 }
 
+// Values of a merged view, with their keys, to compare.
+template <class T>
+std::vector<std::pair<std::string, T>> listed(const std::vector<KeyedValue<T>>& view) {
+  std::vector<std::pair<std::string, T>> out;
+  for (const auto& e : view) out.emplace_back(e.key, e.value);
+  return out;
+}
+
 TEST(StoreMerge, ThisCopysChangesGoOverTheFileAndNothingElseDoes) {
-  const StoreData onDisk = {{{"both", 1}, {"disk only", 2}, {"changed here", 3}}, {{"both", 1.5f}}};
-  const StoreData mine = {{{"both", 10}, {"changed here", 30}, {"new here", 40}, {"lost from disk", 50}},
-                          {{"both", 9.5f}, {"changed here", 7.5f}}};
-  const StoreKeys changed = {{"changed here", "new here"}, {"both"}};
-  const StoreData merged = mergeChanges(onDisk, mine, changed);
-  EXPECT_EQ(merged.ints, (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
-                                                                       {"changed here", 30},
-                                                                       {"disk only", 2},
-                                                                       {"lost from disk", 50},
-                                                                       {"new here", 40}}));
-  EXPECT_EQ(merged.floats,
+  const std::string both = "both", diskOnly = "disk only", changedHere = "changed here", newHere = "new here",
+                    lost = "lost from disk";
+  const StoreView onDisk = {{{both, 1}, {changedHere, 3}, {diskOnly, 2}}, {{both, 1.5f}}};
+  // Snapshot 3 is on disk: a change carried by a later one is this copy's to write.
+  constexpr uint64_t kWritten = 3;
+  StoreView mine = {{{newHere, 40, 5}, {both, 10, kWritten}, {lost, 50, 0}, {changedHere, 30, 4}},
+                    {{both, 9.5f, 4}, {changedHere, 7.5f, 2}}};
+  StoreView merged;
+  mergeChanges(onDisk, mine, kWritten, merged);
+  EXPECT_EQ(listed(merged.ints),
+            (std::vector<std::pair<std::string, int32_t>>{{"both", 1},  // another copy's value
+                                                          {"changed here", 30},
+                                                          {"disk only", 2},
+                                                          {"lost from disk", 50},
+                                                          {"new here", 40}}));
+  EXPECT_EQ(listed(merged.floats),
             (std::vector<std::pair<std::string, float>>{{"both", 9.5f}, {"changed here", 7.5f}}))
       << "the maps are apart: the float \"both\" changed, the int did not";
+
+  // The list is reused by the next save: what it held before must not show through.
+  StoreView none;
+  mergeChanges(StoreView{{{diskOnly, 7}}, {}}, none, kWritten, merged);
+  EXPECT_EQ(listed(merged.ints), (std::vector<std::pair<std::string, int32_t>>{{"disk only", 7}}));
+  EXPECT_TRUE(merged.floats.empty());
 }
 
 // Two stores on one file stand for two copies of the game: each save takes the same lock.
