@@ -7,6 +7,7 @@
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
 #include "game/bot/bot_input.h"
+#include "game/bot/level_reader.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 #include "game/run/player.h"
@@ -170,6 +171,65 @@ TEST_F(BotPlays, ItStompsTheEnemyInItsWay) {
   EXPECT_TRUE(stomped);
   ASSERT_TRUE(body);
   EXPECT_FALSE(body->get<Player>()->deadth);
+}
+
+// One timed look at a walking enemy foretells, for four seconds of its walk, where its back surely
+// is and where it may be, and a turtle's spikes as in only while they are.
+TEST_F(BotPlays, ItForetellsWhereAWalkerGoesAndWhenATurtleShowsItsSpikes) {
+  for (const int kind : {1, 2}) {
+    const bool turtle = kind == 2;
+    emptyLevel(0);
+    if (!turtle) engine().instantiate(enemyPlatformTemplate(), {1, 20, 0});
+    engine().instantiate(enemyTemplate(kind), {turtle ? 0.0f : 1.0f, turtle ? 20.6f : 20.4f, 0});
+    frames(20);  // under way
+    bot::ReadOptions read;
+    read.timed = true;
+    read.below = 15;
+    const bot::Level level = bot::readLevel(engine().world(), read);
+    const bot::Jumper j = bot::readJumper(engine().world());
+    const bot::FlightModel model(level, j, j.sideSpeed);
+    ASSERT_EQ(level.walking.size(), 1u) << kind;
+    EXPECT_EQ(level.walking.front().harmlessRight, turtle);
+    const bot::Surface* back = nullptr;
+    for (const bot::Surface& s : level.surfaces)
+      if (s.stomp) back = &s;
+    ASSERT_NE(back, nullptr) << kind;
+    GameObject* walker = engine().world().findWithTag(tags::kAnimalEnemy);
+    ASSERT_NE(walker, nullptr);
+    const BoxCollider2D& shell = *walker->child(0)->get<BoxCollider2D>();
+    const bot::Rect harm = bot::worldBox(shell);
+    // The object's height at which the hit area lies across the harm.
+    const float y = (harm.bottom + harm.top - j.hitBottom - j.hitTop) / 2;
+    int spikesIn = 0;
+    constexpr float kHair = 1e-3f;
+    for (int frame = 1; frame <= 240; ++frame) {
+      frames(1);
+      const float t = float(frame) / 60;
+      const bot::Rect now = bot::worldBox(*walker->get<BoxCollider2D>());
+      const bot::Rect sure = model.boxAt(*back, t, true), may = model.boxAt(*back, t, false);
+      EXPECT_GE(now.left, may.left - kHair) << kind << " at " << t;
+      EXPECT_LE(now.right, may.right + kHair) << kind << " at " << t;
+      if (sure.left <= sure.right) {
+        EXPECT_LE(now.left, sure.left + kHair) << kind << " at " << t;
+        EXPECT_GE(now.right, sure.right - kHair) << kind << " at " << t;
+      }
+      bot::Span clear(-3, 3);
+      model.cutHazards(clear, y, t);
+      const bot::Rect h = bot::worldBox(shell);
+      const bool harmless = clear.contains(h.centreX());
+      spikesIn += harmless;
+      if (shell.enabled()) {
+        EXPECT_FALSE(harmless) << kind << " at " << t;
+        EXPECT_FALSE(clear.contains(h.left - j.hitHalfWidth + kHair)) << kind << " at " << t;
+        EXPECT_FALSE(clear.contains(h.right + j.hitHalfWidth - kHair)) << kind << " at " << t;
+      }
+    }
+    if (turtle)
+      EXPECT_GT(spikesIn, 60) << "most of the time it walks towards +x, its spikes are known to be in";
+    else
+      EXPECT_EQ(spikesIn, 0) << "a beetle harms all along";
+    TearDown();
+  }
 }
 
 TEST_F(BotPlays, ItTakesTheCoinOnItsWay) {

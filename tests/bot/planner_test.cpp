@@ -183,6 +183,59 @@ TEST(BotPlan, AOnceOnlySurfaceJustLeftIsNoLandingAgain) {
   EXPECT_FALSE(sameBox(t->box, falling.box));
 }
 
+// A turtle on its ledge as the bot reads it: its back at x on the ledge of top `ledge`, walking
+// towards +x with its spikes in until it turns `turnsAfter` seconds from now (0.5 units/s).
+struct Turtle {
+  Surface back;
+  Walking shell;
+};
+Turtle turtleAt(float x, float ledge, float turnsAfter) {
+  Walk path{-0.4f, 0.5f * turnsAfter, 0.5f, 1};
+  Surface back{{x - 0.25f, x + 0.25f, ledge, ledge + 0.38f}, 11, true, "turtle", true, path};
+  Walking shell{
+      {x - 0.26f, x + 0.26f, ledge + 0.02f, ledge + 0.52f}, path.turnLeft, path.turnRight, 0.5f, path, true};
+  return {back, shell};
+}
+
+// The way to a landing keeps the hit area off the turtle's spikes wherever they will be out, step
+// by step: it is timed from when the level was read.
+void expectClearOfSpikes(const Level& level, const Jumper& j, const PlayerState& start, const Plan& p) {
+  const FlightModel model(level, j, j.sideSpeed);
+  const Arc arc = arcFrom(start.vy, j);
+  for (size_t k = 1; k < p.corridor.size(); ++k) {
+    Span clear = p.corridor[k];
+    model.cutHazards(clear, start.y + arc.rise[k], float(k) * j.step);
+    EXPECT_NEAR(clear.length(), p.corridor[k].length(), 1e-5f) << "step " << k;
+  }
+}
+
+// Its back is a landing only while its spikes stay in until the feet come down on it; else the
+// bot lands beside it, never on the spikes, nor rising into them.
+TEST(BotPlan, ItStompsATurtleOnlyWhileItsSpikesStayIn) {
+  const Jumper j = gameJump();
+  struct Case {
+    const char* name;
+    float turnsAfter;  // seconds until the spikes come out
+    float startX;
+    bool stomps;
+  };
+  for (const Case c : {Case{"spikes in all the way", 4, 1.2f, true},
+                       Case{"spikes out before the landing", 0.6f, 1.2f, false},
+                       Case{"spikes out as it rises past them", 0.15f, 0.3f, false}}) {
+    const Turtle t = turtleAt(0, 2, c.turnsAfter);
+    Level level =
+        levelOf({platformAt(c.startX, 0), platformAt(-1.9f, 2.3f), t.back, platformAt(-0.5f, 5.2f)});
+    level.walking.push_back(t.shell);
+    level.sort();
+    const PlayerState start = bouncingOff(level.surfaces.front(), j, c.startX);
+    const Plan p = plan(level, j, start);
+    const Surface* target = targetOf(level, p);
+    ASSERT_NE(target, nullptr) << c.name;
+    EXPECT_EQ(p.stomp, c.stomps) << c.name << ": aims for " << target->name;
+    expectClearOfSpikes(level, j, start, p);
+  }
+}
+
 TEST(BotPlan, NextStepsTowardTheAimWithinTheCorridor) {
   Plan p;
   p.aim = 1;
