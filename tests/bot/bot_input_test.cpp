@@ -10,6 +10,7 @@
 #include "game/bot/level_reader.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
+#include "game/platforms/animal_enemy.h"
 #include "game/run/player.h"
 #include "tests/common/temp_dir.h"
 
@@ -171,6 +172,52 @@ TEST_F(BotPlays, ItStompsTheEnemyInItsWay) {
   EXPECT_TRUE(stomped);
   ASSERT_TRUE(body);
   EXPECT_FALSE(body->get<Player>()->deadth);
+}
+
+// In the physics: a turtle paces its ledge across the way up, its spikes out, or in and about to
+// come out, or just gone in. The bot gets past it alive to the platform above; where only the
+// turtle's back bounces high enough to reach that platform, it stomps the turtle, spikes in.
+TEST_F(BotPlays, ItGetsPastATurtleWhateverItsSpikesDo) {
+  struct Case {
+    const char* name;
+    float offset, speed;  // the walker's x and speed at the start
+    Vec3 above;           // the platform to reach
+    bool mustStomp;
+  };
+  const Case cases[] = {
+      {"spikes out, walking back", 0, -0.5f, {0.9f, 4.2f, 0}, false},
+      {"spikes in, about to turn", 0.05f, 0.5f, {0.9f, 4.2f, 0}, false},
+      {"spikes in, just turned", -0.17f, 0.5f, {-0.9f, 4.2f, 0}, false},
+      {"only its back bounces high enough", 0, -0.5f, {0, 5.8f, 0}, true},
+  };
+  for (const Case& c : cases) {
+    emptyLevel(0);
+    engine().instantiate(enemyTemplate(2), {0, 2.2f, 0});  // its ledge's top at 1.725
+    engine().instantiate(plainPlatformTemplate(), c.above);
+    GameObject* walker = engine().world().findWithTag(tags::kAnimalEnemy);
+    ASSERT_NE(walker, nullptr);
+    const ObjectRef walkerRef(walker);
+    walker->transform().setPosition({c.offset, walker->transform().position().y, 0});
+    walker->parent()->get<AnimalEnemyScript>()->speed = c.speed;
+    if (c.speed > 0) {  // as its marker leaves it walking towards +x
+      walker->child(0)->get<BoxCollider2D>()->setEnabled(false);
+      walker->get<AnimalEnemyDeath>()->anim_->setBool(params::kSpikesIn, true);
+    }
+    const ObjectRef body(player());
+    bool stomped = false;
+    for (int i = 0; i < 900 && body && !body->get<Player>()->deadth; ++i) {
+      frames(1);
+      if (walkerRef && walkerRef->get<AnimalEnemyDeath>()->is_dead) stomped = true;
+    }
+    ASSERT_TRUE(body) << c.name;
+    EXPECT_FALSE(body->get<Player>()->deadth) << c.name;
+    EXPECT_GT(body->get<Player>()->lastScore, c.above.y + 0.4f)
+        << c.name << ": it bounced on the platform above";
+    if (c.mustStomp) {
+      EXPECT_TRUE(stomped) << c.name;
+    }
+    TearDown();
+  }
 }
 
 // One timed look at a walking enemy foretells, for four seconds of its walk, where its back surely
