@@ -255,6 +255,21 @@ void throughPickup(const Level& level, const Jumper& j, const std::vector<float>
   }
 }
 
+// Where the player may be after each step and still keep clear of hazards for as long as any way
+// does: back from the last step some way reaches, through every step's span. A way that is clear
+// only for the next step may lead between two hazards with no way out.
+std::vector<Span> longestClear(const Flight& f, float travel) {
+  size_t last = f.steps.size();
+  while (last > 1 && f.steps[last - 1].empty()) --last;
+  std::vector<Span> way(f.steps.begin(), f.steps.begin() + std::ptrdiff_t(last));
+  for (size_t k = last - 1; k-- > 0;) {
+    Span back = way[k + 1];
+    back.grow(int(k + 1) <= f.stillSteps ? 0.0f : travel);
+    way[k] = back.overlap(f.steps[k]);
+  }
+  return way;
+}
+
 }  // namespace
 
 bool sameBox(const Rect& a, const Rect& b) {
@@ -340,9 +355,9 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     p.corridor = std::move(way);
   }
   if (p.target < 0) {
-    // Nothing in reach: keep clear of hazards, and head for the highest surface below the arc's
-    // top, the nearest miss.
-    p.corridor = flight.steps;
+    // Nothing in reach: keep clear of hazards for as long as the flight can, and head for the
+    // highest surface below the arc's top, the nearest miss.
+    p.corridor = longestClear(flight, travel);
     p.aim = player.x;
     float top = kNone;
     for (const Surface& q : level.surfaces)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -168,6 +169,28 @@ TEST(BotPlan, WithNothingInReachItStillKeepsOffHazards) {
     if (y0 + arc.rise[k] + j.hitTop > saw.bottom && y0 + arc.rise[k] + j.hitBottom < saw.top)
       clear = !p.corridor[k].empty() && !p.corridor[k].contains(0);
   EXPECT_TRUE(clear);
+}
+
+// Rising between a saw at its side and flames above, nothing to land on: the way that keeps clear
+// longest leaves the squeeze before the flames come down on it, although the nearest miss lies
+// beyond the saw; a way clear only for the next step would wait beside the saw too long.
+TEST(BotPlan, WithNothingInReachItLeavesASqueezeInTime) {
+  const Jumper j = gameJump();
+  const Rect saw{1.04f, 1.6f, -0.32f, 0.24f};
+  const Rect flames{1.9f, 2.1f, 0.63f, 0.83f};
+  const Level level = levelOf({platformAt(-1.5f, -20)}, {saw, flames});
+  PlayerState rising;
+  rising.x = 1.9f;
+  rising.vy = 5.4f;
+  const Plan p = plan(level, j, rising);
+  EXPECT_EQ(p.target, -1);
+  ASSERT_GT(p.corridor.size(), 20u);
+  const float travel = j.sideSpeed * j.step;
+  float x = rising.x;
+  for (size_t k = 0; k + 1 < p.corridor.size(); ++k) {
+    x = std::clamp(p.next(k, 1, x, travel), x - travel, x + travel);  // as far as the axis goes
+    ASSERT_TRUE(p.corridor[k + 1].contains(x)) << "step " << k + 1 << " at " << x;
+  }
 }
 
 TEST(BotPlan, AOnceOnlySurfaceJustLeftIsNoLandingAgain) {
