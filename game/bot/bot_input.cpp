@@ -27,6 +27,9 @@ constexpr float kOffCorridor = 0.03f;  // farther than this from the plan's way:
 constexpr float kBounceJump = 1.0f;    // the vertical velocity grew this much in one look: a bounce
 constexpr float kUnderFeet = 0.15f;    // a top this close to the feet after a bounce is what bounced them
 constexpr int kBoldAfter = 6;          // bounces in place before the bot takes closer shaves
+// Feet that peak a little under a top still land on it (within the one-way contact's tolerance):
+// stuck, the bot aims for those too, with this much of the tolerance to spare.
+constexpr float kBoldLandingSpare = 0.02f;
 
 // The buttons that go on playing, the most wanted first. In the tutorial scene a retry would only
 // bring the tutorial back, so the menu comes before it there.
@@ -131,6 +134,7 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   read.below = now.camera - kReadBelowCamera;
   read.above = now.y + kReadAbove;
   read.sweepSeconds = kSweepSeconds;
+  read.timed = true;
   const Level level = readLevel(world, read);
   jumper_ = readJumper(world);
   const Jumper& jumper = jumper_;
@@ -138,7 +142,10 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   if (bounced(now)) learn(level, now);
   // Stuck bouncing in place: the margins that keep every way out shut are halved.
   PlannerSettings settings = settings_;
-  if (inPlace_ >= kBoldAfter) settings.hazardMargin /= 2, settings.hazardMarginY /= 2;
+  if (inPlace_ >= kBoldAfter) {
+    settings.hazardMargin /= 2, settings.hazardMarginY /= 2;
+    settings.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
+  }
   plan_ = bot::plan(level, jumper, now, settings);
   if (flightBegins && plan_.target >= 0) {
     aiming_ = true;

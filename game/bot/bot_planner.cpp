@@ -102,15 +102,22 @@ float aimOn(const Span& landing, float x) {
 // Where the player may be after each step of the flight (entry 0: its start) and still make the
 // landing at `there`: back from the landing through every step's span. A top passed on the way is
 // passed beside it, the whole step long: the model lets a body slip past an edge part way through
-// a step, but a bot that steers a frame at a time would land there.
-std::vector<Span> wayBack(const Flight& f, const Landing& l, const Span& there, float travel,
-                          bool early = false) {
+// a step, but a bot that steers a frame at a time would land there. A top level with the landing's
+// that bounces as hard (an enemy's platform under a turtle's ledge) is the same landing.
+std::vector<Span> wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there,
+                          float travel, bool early = false) {
   std::vector<Span> way(l.step + 1);
   auto travelOf = [&](size_t step) { return int(step) <= f.stillSteps ? 0.0f : travel; };
+  const Surface& target = level.surfaces[size_t(l.surface)];
+  auto sameLanding = [&](int i) {
+    const Surface& q = level.surfaces[size_t(i)];
+    return i == l.surface ||
+           (std::fabs(q.box.top - target.box.top) < kSameBox && q.jumpForce == target.jumpForce);
+  };
   auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
     if (passingStep >= f.passings.size()) return;
     for (const Passing& p : f.passings[passingStep]) {
-      if (passingStep == l.step && p.surface == l.surface) continue;
+      if (passingStep == l.step && sameLanding(p.surface)) continue;
       const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
       way[k].cut(p.lo - d, p.hi + d);
     }
@@ -157,8 +164,10 @@ class Lookahead {
 
   // The ways on, `depth` landings deep, standing on surface i somewhere in `at`: the best first,
   // each with where on the surface it starts. Ways from a sliver come after the others, counted
-  // lower. Empty when every way ends in a fall.
-  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth) {
+  // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
+  // read: the walkers are met where they will be then (further landings meet them anywhere).
+  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
+                            float seconds = FlightModel::kUntimed) {
     const Surface& s = m_.level().surfaces[size_t(i)];
     if (depth <= 0) return {{s.box.top, at}};
     const Arc& arc = m_.arc(s.jumpForce);
@@ -168,7 +177,7 @@ class Lookahead {
     Flight f(at, m_.restY(s.box.top), 1);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
-    m_.follow(arc, feet, at, camera, -1, f, f.stillSteps);
+    m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
     struct Option {
       float rank, value;
       const Landing* landing;
@@ -184,7 +193,7 @@ class Lookahead {
                      [](const Option& a, const Option& b) { return a.rank > b.rank; });
     std::vector<Way> ways, thin;
     for (const Option& o : options) {
-      Span from = wayBack(f, *o.landing, o.landing->there, travel_)[0];
+      Span from = wayBack(m_.level(), f, *o.landing, o.landing->there, travel_)[0];
       if (from.empty()) continue;
       if (widest(from) >= kThinRoom)
         ways.push_back({o.value, from});
@@ -246,6 +255,21 @@ void throughPickup(const Level& level, const Jumper& j, const std::vector<float>
   }
 }
 
+// Where the player may be after each step and still keep clear of hazards for as long as any way
+// does: back from the last step some way reaches, through every step's span. A way that is clear
+// only for the next step may lead between two hazards with no way out.
+std::vector<Span> longestClear(const Flight& f, float travel) {
+  size_t last = f.steps.size();
+  while (last > 1 && f.steps[last - 1].empty()) --last;
+  std::vector<Span> way(f.steps.begin(), f.steps.begin() + std::ptrdiff_t(last));
+  for (size_t k = last - 1; k-- > 0;) {
+    Span back = way[k + 1];
+    back.grow(int(k + 1) <= f.stillSteps ? 0.0f : travel);
+    way[k] = back.overlap(f.steps[k]);
+  }
+  return way;
+}
+
 }  // namespace
 
 bool sameBox(const Rect& a, const Rect& b) {
@@ -293,7 +317,7 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   const Span start(player.x - kStartWidth, player.x + kStartWidth);
   Flight flight(start, player.y);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
-  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight);
+  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, 0, 0);
   std::vector<float> penalty(level.surfaces.size(), 0.0f);
   for (const Miss& m : s.misses)
     if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
@@ -306,12 +330,13 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
-    std::vector<Span> way = wayBack(flight, l, l.there, travel, true);
+    std::vector<Span> way = wayBack(level, flight, l, l.there, travel, true);
     if (way[0].empty()) continue;
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
-    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1)) {
-      std::vector<Span> there = wayBack(flight, l, on.from, travel, true);
+    const float landed = float(l.step) * j.step;
+    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed)) {
+      std::vector<Span> there = wayBack(level, flight, l, on.from, travel, true);
       if (there[0].empty()) continue;
       value = on.value;
       way = std::move(there);
@@ -330,9 +355,9 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     p.corridor = std::move(way);
   }
   if (p.target < 0) {
-    // Nothing in reach: keep clear of hazards, and head for the highest surface below the arc's
-    // top, the nearest miss.
-    p.corridor = flight.steps;
+    // Nothing in reach: keep clear of hazards for as long as the flight can, and head for the
+    // highest surface below the arc's top, the nearest miss.
+    p.corridor = longestClear(flight, travel);
     p.aim = player.x;
     float top = kNone;
     for (const Surface& q : level.surfaces)

@@ -121,6 +121,17 @@ float Span::nearest(float x) const {
   return best;
 }
 
+// ---- walks ----
+
+Walk::Pose Walk::at(float seconds) const {
+  if (!walks()) return {0, heading};
+  // The to and fro unrolled onto a loop: out towards +x from turnLeft, back from turnRight.
+  const float span = turnRight - turnLeft;
+  const float from = heading > 0 ? -turnLeft : span + turnRight;
+  const float on = std::fmod(from + speed * std::max(seconds, 0.0f), 2 * span);
+  return on < span ? Pose{turnLeft + on, 1} : Pose{turnRight - (on - span), -1};
+}
+
 // ---- flights ----
 
 Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
@@ -155,15 +166,30 @@ Span FlightModel::reachOf(const Rect& b) const {
   return s;
 }
 
-void FlightModel::cutHazards(Span& s, float y) const {
+Rect FlightModel::boxAt(const Surface& s, float seconds, bool sure) const {
+  const Walk& w = s.path;
+  if (seconds < 0 || !w.walks()) return s.box;
+  const float u = unsure(seconds);
+  float low = w.turnLeft, high = w.turnRight;  // too far ahead to tell: anywhere on its walk
+  if (2 * u < w.turnRight - w.turnLeft) {
+    const float d = w.at(seconds).offset;
+    low = d - u, high = d + u;
+  }
+  Rect r = s.box;
+  r.left += sure ? high : low;
+  r.right += sure ? low : high;
+  return r;  // sure, it may be turned inside out: what stands on it must reach over the whole doubt
+}
+
+void FlightModel::cutHazards(Span& s, float y, float seconds) const {
   const float low = y + j_.hitBottom - j_.skin, high = y + j_.hitTop + j_.skin;
   auto it = std::lower_bound(level_.hazards.begin(), level_.hazards.end(), low - tallestHazard_,
                              [](const Rect& h, float v) { return h.bottom < v; });
   for (; it != level_.hazards.end() && it->bottom < high; ++it)
     if (it->top > low) s.cut(it->left - j_.hitHalfWidth - j_.skin, it->right + j_.hitHalfWidth + j_.skin);
   for (auto w = walkingFrom(low - tallestHazard_); w != level_.walking.end() && w->box.bottom < high; ++w)
-    if (const Rect h = standing(*w); h.top > low)
-      s.cut(h.left - j_.hitHalfWidth - j_.skin, h.right + j_.hitHalfWidth + j_.skin);
+    if (const std::optional<Rect> h = standing(*w, seconds); h && h->top > low)
+      s.cut(h->left - j_.hitHalfWidth - j_.skin, h->right + j_.hitHalfWidth + j_.skin);
 }
 
 std::vector<Walking>::const_iterator FlightModel::walkingFrom(float bottom) const {
@@ -176,13 +202,25 @@ Rect FlightModel::standing(const Walking& w) const {
   return w.atEnd(stance_ == Stance::RightEnd, kPassSeconds);
 }
 
+std::optional<Rect> FlightModel::standing(const Walking& w, float seconds) const {
+  const Walk& p = w.path;
+  if (seconds < 0 || !p.walks()) return standing(w);
+  const float u = unsure(seconds);
+  if (2 * u >= p.turnRight - p.turnLeft) return w.swept();  // too far ahead to tell
+  const Walk::Pose at = p.at(seconds);
+  // Spikes in only while it surely walks towards +x: not about to turn, nor maybe not yet turned.
+  if (w.harmlessRight && at.heading > 0 && at.offset - u > p.turnLeft && at.offset + u < p.turnRight)
+    return std::nullopt;
+  return Rect{w.box.left + at.offset - u, w.box.right + at.offset + u, w.box.bottom, w.box.top};
+}
+
 bool FlightModel::walkingBetween(float bottom, float top) const {
   const auto w = walkingFrom(bottom - tallestHazard_);
   return w != level_.walking.end() && w->box.bottom < top;
 }
 
 void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, int skip,
-                         FlightVisitor& visitor, int stillSteps) const {
+                         FlightVisitor& visitor, int stillSteps, float seconds) const {
   const auto& s = level_.surfaces;
   const float steered = speed_ * j_.step;
   for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
@@ -192,6 +230,7 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
     at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
     const float feetBefore = feetStart + a.rise[k - 1], feet = feetStart + a.rise[k];
     camera = std::max(camera, feet - j_.feet);
+    const float t = seconds < 0 ? kUntimed : seconds + float(k) * j_.step;
     if (a.velocity[k] < 0) {
       // Tops the feet came down onto in this step, the highest first.
       auto hi = std::upper_bound(s.begin(), s.end(), feetBefore + j_.landingTolerance,
@@ -201,10 +240,14 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         if (it->box.top < feet - j_.skin) break;
         const int q = int(it - s.begin());
         if (q == skip) continue;
-        const Span reach = reachOf(it->box);
-        if (reach.empty()) continue;
+        const Span near = reachOf(boxAt(*it, t, false));
+        if (near.empty()) continue;
         // The feet meet the top part way through the step: where the body is then is what lands.
         const float part = std::clamp((feetBefore - it->box.top) / (feetBefore - feet), 0.0f, 1.0f);
+        // Also where nothing lands on it then: the way on keeps off its edges.
+        visitor.passed(k, q, near.parts().front().lo, near.parts().back().hi, part);
+        const Span reach = reachOf(boxAt(*it, t, true));
+        if (reach.empty()) continue;
         Span then = before;
         then.grow(travel * part);
         const float lo = reach.parts().front().lo, hiX = reach.parts().back().hi;
@@ -214,13 +257,12 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         then.cut(lo, hiX);
         then.grow(travel * (1 - part));
         at = at.overlap(then);
-        visitor.passed(k, q, lo, hiX, part);
-        cutHazards(there, restY(it->box.top));
+        cutHazards(there, restY(it->box.top), t);
         if (!there.empty()) visitor.landed(q, there, camera, k);
       }
     }
     const float y = feet - j_.feet;
-    cutHazards(at, y);
+    cutHazards(at, y, t);
     if (y + j_.hitBottom < camera - j_.deathBelowCamera) break;  // the bottom zone
     visitor.stepped(k, at, y);
   }

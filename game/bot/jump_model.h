@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,20 @@ struct Rect {
   float centreX() const { return (left + right) / 2; }
 };
 
+/// How a walker goes on from where it stands now: to and fro between two turning points.
+struct Walk {
+  float turnLeft = 0, turnRight = 0;  // x offsets from now at which it turns (turnLeft <= 0 <= turnRight)
+  float speed = 0;                    // units/s; 0: it does not walk (or its walk is not known)
+  int heading = 0;                    // which way it walks now: +1 towards +x, -1 towards -x
+  bool walks() const { return speed > 0 && heading != 0 && turnRight > turnLeft; }
+  struct Pose {
+    float offset;  // x from where it stands now
+    int heading;
+  };
+  /// Where it is `seconds` from now.
+  Pose at(float seconds) const;
+};
+
 /// Something that bounces a body landing on its top.
 struct Surface {
   Rect box;
@@ -25,6 +40,7 @@ struct Surface {
   bool once = false;  // gone after one landing: it falls, burns or dies
   std::string name;
   bool stomp = false;  // an enemy's back: landing on it stomps the enemy
+  Walk path{};         // a back that walks on with its enemy (box: where it is now)
 };
 
 /// A pickup's trigger box (a coin or a power-up).
@@ -35,9 +51,11 @@ struct Pickup {
 
 /// A hazard that walks to and fro between two turning points: an enemy's harm.
 struct Walking {
-  Rect box;                   // where it stands now
-  float left = 0, right = 0;  // how far its x may go either way from here (left <= 0 <= right)
-  float speed = 0;            // units/s
+  Rect box;                    // where it stands now
+  float left = 0, right = 0;   // how far its x may go either way from here (left <= 0 <= right)
+  float speed = 0;             // units/s
+  Walk path{};                 // its way on from now, when known
+  bool harmlessRight = false;  // a turtle's shell: its spikes are in while it walks towards +x
   /// Everywhere it may be.
   Rect swept() const { return {box.left + left, box.right + right, box.bottom, box.top}; }
   /// At one end of its walk, with as far as it walks back in `seconds`.
@@ -142,7 +160,8 @@ class FlightVisitor {
   /// height of its object then.
   virtual void stepped(size_t /*step*/, const Span& /*at*/, float /*objectY*/) {}
   /// During step `step` the feet came down past the top of `surface` after `part` of the step:
-  /// the player lands there when it is within [lo, hi] then, so the way on passes beside it.
+  /// the player lands there when it is within [lo, hi] then, so the way on passes beside it. Told
+  /// also when no way of the flight comes there.
   virtual void passed(size_t /*step*/, int /*surface*/, float /*lo*/, float /*hi*/, float /*part*/) {}
 };
 
@@ -160,8 +179,16 @@ class FlightModel {
   float restY(float top) const { return top + j_.restGap - j_.feet; }
   /// The object x positions from which the body stands on the box, inside the walls.
   Span reachOf(const Rect& b) const;
-  /// Takes out the x positions where the hit area, with the object at y, touches a hazard.
-  void cutHazards(Span& s, float y) const;
+  /// Flights and hazards timed from the moment the level was read: a walker is met where its walk
+  /// takes it by then. kUntimed: walkers stand as the stance says.
+  static constexpr float kUntimed = -1;
+  /// Takes out the x positions where the hit area, with the object at y, touches a hazard
+  /// (`seconds` after the level was read).
+  void cutHazards(Span& s, float y, float seconds = kUntimed) const;
+  /// Where a surface's box is `seconds` after the level was read. A walking back, `sure`: shrunk to
+  /// where it surely is then (narrower than nothing when that is unsure: only reachOf() reads it);
+  /// else grown to wherever it may be.
+  Rect boxAt(const Surface& s, float seconds, bool sure) const;
   /// How the walking hazards stand for the flights followed next: anywhere on their walks, or
   /// waited for at one end of them (for as long as a flight passes them).
   enum class Stance { Swept, LeftEnd, RightEnd };
@@ -172,9 +199,10 @@ class FlightModel {
   /// at `camera` (it follows the player up, never down). A landing on surface `skip` (a once-only
   /// surface just left) does not count. During the first `stillSteps` steps the player does not
   /// steer (its input for them was given before the flight began). Ends when nothing is left or
-  /// the bottom zone is reached.
+  /// the bottom zone is reached. A flight timed to start `seconds` after the level was read meets
+  /// walkers where they will be.
   void follow(const Arc& a, float feetStart, Span at, float camera, int skip, FlightVisitor& visitor,
-              int stillSteps = 0) const;
+              int stillSteps = 0, float seconds = kUntimed) const;
 
  private:
   const Level& level_;
@@ -182,10 +210,16 @@ class FlightModel {
   float speed_;
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
   Rect standing(const Walking& w) const;
+  /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
+  /// its spikes in.
+  std::optional<Rect> standing(const Walking& w, float seconds) const;
+  /// How far off a walker's foretold x may be `seconds` ahead: its turns come a frame early or late.
+  static float unsure(float seconds) { return kWalkSure + kWalkDrift * seconds; }
   std::map<float, Arc> arcs_;
   float tallestHazard_ = 0;
   Stance stance_ = Stance::Swept;
   static constexpr float kPassSeconds = 0.2f;  // how long a waited-for hazard counts as standing
+  static constexpr float kWalkSure = 0.02f, kWalkDrift = 0.03f;
 };
 
 }  // namespace sky::bot

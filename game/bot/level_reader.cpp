@@ -6,10 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "game/bot/walks.h"
 #include "game/common/tags.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
-#include "game/bot/walks.h"
 
 namespace sky::bot {
 
@@ -101,8 +101,6 @@ Rect worldBox(const BoxCollider2D& box) {
 
 Level readLevel(World& world, const ReadOptions& options) {
   Level level;
-  // Without a sweep by velocity, enemies are read as walking hazards, for the search to time.
-  const bool walking = options.sweepSeconds <= 0;
   const Walks walks(world);
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
@@ -121,14 +119,12 @@ Level readLevel(World& world, const ReadOptions& options) {
     const float y = o.transform().position().y;
     if (y < options.below || y > options.above) return;
     if (o.get<DeathZone>()) {
+      // An enemy walks by its transform, not its body: its walk is read from its markers.
       const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
+      const bool comesBack = options.timed && walks.comesAndGoes(o);
       for (auto& c : o.components())
-        if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled()) {
-          if (walking)
-            walks.add(o, worldBox(*b), level);
-          else  // an enemy walks by its transform, not its body: its harm covers its whole walk
-            level.hazards.push_back(swept(walks.sweep(o, worldBox(*b)), v, options.sweepSeconds));
-        }
+        if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && (b->enabled() || comesBack))
+          walks.add(o, swept(worldBox(*b), v, options.sweepSeconds), level);
       return;
     }
     if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
@@ -137,9 +133,11 @@ Level readLevel(World& world, const ReadOptions& options) {
       return;
     }
     float force = 0;
-    if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force))
-      level.surfaces.push_back({walking ? walks.sweep(o, worldBox(*b)) : worldBox(*b), force, usableOnce(o),
-                                o.name(), o.compareTag(tags::kAnimalEnemy)});
+    if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force)) {
+      const Rect box = worldBox(*b);
+      level.surfaces.push_back({options.timed ? box : walks.sweep(o, box), force, usableOnce(o), o.name(),
+                                o.compareTag(tags::kAnimalEnemy), options.timed ? walks.pathOf(o) : Walk{}});
+    }
   });
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;

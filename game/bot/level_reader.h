@@ -16,10 +16,13 @@ struct ReadOptions {
   // Only objects whose position lies in this band of heights (walls aside).
   float below = -std::numeric_limits<float>::infinity();
   float above = std::numeric_limits<float>::infinity();
-  // A hazard that moves is stretched along its way over this many seconds. Without it, walking
-  // enemies are read with their whole walks (walks.h): their harm as `walking`, their backs as
-  // surfaces that cover the walk.
+  // A hazard carried by a moving body is stretched along its way over this many seconds.
   float sweepSeconds = 0;
+  // Walking enemies' harm is read as `walking` (walks.h). Untimed, their backs are surfaces that
+  // cover the whole walk. Timed, the backs are where they are now, and walkers carry how they walk
+  // on (a turtle's shell counts while its spikes are in too: they come out when it turns), for
+  // flights timed from this reading to meet them where they will be.
+  bool timed = false;
 };
 
 /// The world box of a collider, scaled with its object.

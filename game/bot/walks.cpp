@@ -16,6 +16,10 @@ namespace {
 // frame: this much of its walk is overshoot.
 constexpr float kOvershootSeconds = 0.1f;
 constexpr float kUnbounded = 1000;  // no marker on that side: it may walk anywhere
+// Where it really turns: once its box comes within Box2D's skin of the marker's (a polygon radius
+// on each), seen by the physics step after the frame that moved it there, half a frame late on
+// the whole.
+constexpr float kMeetingSkin = 0.02f, kTurnLateSeconds = 0.02f;
 
 const BoxCollider2D* solidBox(const GameObject& o) {
   for (auto& c : o.components())
@@ -32,6 +36,11 @@ void markersOf(World& world, const AnimalEnemyScript& walk, std::vector<Rect>& o
   }
 }
 
+bool stomped(const GameObject& walker) {
+  const AnimalEnemyDeath* death = walker.get<AnimalEnemyDeath>();
+  return death && death->is_dead;
+}
+
 }  // namespace
 
 Walks::Walks(World& world) {
@@ -39,7 +48,7 @@ Walks::Walks(World& world) {
     auto* walk = static_cast<AnimalEnemyScript*>(c);
     GameObject* walker = walk->enemy.get();
     const BoxCollider2D* box = walker ? solidBox(*walker) : nullptr;
-    if (!box || !walker->activeInHierarchy() || walk->speed == 0) continue;
+    if (!box || !walker->activeInHierarchy() || walk->speed == 0 || stomped(*walker)) continue;
     const Rect w = worldBox(*box);
     std::vector<Rect> markers;
     markersOf<ChangeDirectionENemy>(world, *walk, markers);
@@ -51,11 +60,21 @@ Walks::Walks(World& world) {
       else
         t.left = std::max(t.left, m.right - w.left);
     }
-    const float overshoot = std::fabs(walk->speed) * kOvershootSeconds;
+    const float speed = std::fabs(walk->speed);
+    const float late = speed * kTurnLateSeconds - kMeetingSkin;
+    t.path = {std::min(t.left - late, 0.0f), std::max(t.right + late, 0.0f), speed, walk->speed > 0 ? 1 : -1};
+    const float overshoot = speed * kOvershootSeconds;
     t.left = std::min(t.left, 0.0f) - overshoot;
     t.right = std::max(t.right, 0.0f) + overshoot;
-    t.speed = std::fabs(walk->speed);
+    t.speed = speed;
     travel_[walker->index()] = t;
+  }
+  for (Component* c : world.componentsOf<ChangeDirectionEnemyTurtle>()) {
+    auto* m = static_cast<ChangeDirectionEnemyTurtle*>(c);
+    const AnimalEnemyScript* walk = m->enemy.get();
+    const GameObject* walker = walk ? walk->enemy.get() : nullptr;
+    if (const GameObject* shell = m->enemy_transform.get(); shell && walker && travel_.count(walker->index()))
+      shells_.insert(shell->index());
   }
 }
 
@@ -75,9 +94,16 @@ Rect Walks::sweep(const GameObject& o, Rect box) const {
 
 void Walks::add(const GameObject& o, Rect box, Level& level) const {
   if (const Travel* t = travelOf(o))
-    level.walking.push_back({box, t->left, t->right, t->speed});
+    level.walking.push_back({box, t->left, t->right, t->speed, t->path, comesAndGoes(o)});
   else
     level.hazards.push_back(box);
+}
+
+bool Walks::comesAndGoes(const GameObject& o) const { return shells_.count(o.index()) > 0; }
+
+Walk Walks::pathOf(const GameObject& o) const {
+  const Travel* t = travelOf(o);
+  return t ? t->path : Walk{};
 }
 
 }  // namespace sky::bot

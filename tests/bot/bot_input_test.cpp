@@ -7,8 +7,10 @@
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
 #include "game/bot/bot_input.h"
+#include "game/bot/level_reader.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
+#include "game/platforms/animal_enemy.h"
 #include "game/run/player.h"
 #include "tests/common/temp_dir.h"
 
@@ -170,6 +172,111 @@ TEST_F(BotPlays, ItStompsTheEnemyInItsWay) {
   EXPECT_TRUE(stomped);
   ASSERT_TRUE(body);
   EXPECT_FALSE(body->get<Player>()->deadth);
+}
+
+// In the physics: a turtle paces its ledge across the way up, its spikes out, or in and about to
+// come out, or just gone in. The bot gets past it alive to the platform above; where only the
+// turtle's back bounces high enough to reach that platform, it stomps the turtle, spikes in.
+TEST_F(BotPlays, ItGetsPastATurtleWhateverItsSpikesDo) {
+  struct Case {
+    const char* name;
+    float offset, speed;  // the walker's x and speed at the start
+    Vec3 above;           // the platform to reach
+    bool mustStomp;
+  };
+  const Case cases[] = {
+      {"spikes out, walking back", 0, -0.5f, {0.9f, 4.2f, 0}, false},
+      {"spikes in, about to turn", 0.05f, 0.5f, {0.9f, 4.2f, 0}, false},
+      {"spikes in, just turned", -0.17f, 0.5f, {-0.9f, 4.2f, 0}, false},
+      {"only its back bounces high enough", 0, -0.5f, {0, 5.8f, 0}, true},
+  };
+  for (const Case& c : cases) {
+    emptyLevel(0);
+    engine().instantiate(enemyTemplate(2), {0, 2.2f, 0});  // its ledge's top at 1.725
+    engine().instantiate(plainPlatformTemplate(), c.above);
+    GameObject* walker = engine().world().findWithTag(tags::kAnimalEnemy);
+    ASSERT_NE(walker, nullptr);
+    const ObjectRef walkerRef(walker);
+    walker->transform().setPosition({c.offset, walker->transform().position().y, 0});
+    walker->parent()->get<AnimalEnemyScript>()->speed = c.speed;
+    if (c.speed > 0) {  // as its marker leaves it walking towards +x
+      walker->child(0)->get<BoxCollider2D>()->setEnabled(false);
+      walker->get<AnimalEnemyDeath>()->anim_->setBool(params::kSpikesIn, true);
+    }
+    const ObjectRef body(player());
+    bool stomped = false;
+    for (int i = 0; i < 900 && body && !body->get<Player>()->deadth; ++i) {
+      frames(1);
+      if (walkerRef && walkerRef->get<AnimalEnemyDeath>()->is_dead) stomped = true;
+    }
+    ASSERT_TRUE(body) << c.name;
+    EXPECT_FALSE(body->get<Player>()->deadth) << c.name;
+    EXPECT_GT(body->get<Player>()->lastScore, c.above.y + 0.4f)
+        << c.name << ": it bounced on the platform above";
+    if (c.mustStomp) {
+      EXPECT_TRUE(stomped) << c.name;
+    }
+    TearDown();
+  }
+}
+
+// One timed look at a walking enemy foretells, for four seconds of its walk, where its back surely
+// is and where it may be, and a turtle's spikes as in only while they are.
+TEST_F(BotPlays, ItForetellsWhereAWalkerGoesAndWhenATurtleShowsItsSpikes) {
+  for (const int kind : {1, 2}) {
+    const bool turtle = kind == 2;
+    emptyLevel(0);
+    if (!turtle) engine().instantiate(enemyPlatformTemplate(), {1, 20, 0});
+    engine().instantiate(enemyTemplate(kind), {turtle ? 0.0f : 1.0f, turtle ? 20.6f : 20.4f, 0});
+    frames(20);  // under way
+    bot::ReadOptions read;
+    read.timed = true;
+    read.below = 15;
+    const bot::Level level = bot::readLevel(engine().world(), read);
+    const bot::Jumper j = bot::readJumper(engine().world());
+    const bot::FlightModel model(level, j, j.sideSpeed);
+    ASSERT_EQ(level.walking.size(), 1u) << kind;
+    EXPECT_EQ(level.walking.front().harmlessRight, turtle);
+    const bot::Surface* back = nullptr;
+    for (const bot::Surface& s : level.surfaces)
+      if (s.stomp) back = &s;
+    ASSERT_NE(back, nullptr) << kind;
+    GameObject* walker = engine().world().findWithTag(tags::kAnimalEnemy);
+    ASSERT_NE(walker, nullptr);
+    const BoxCollider2D& shell = *walker->child(0)->get<BoxCollider2D>();
+    const bot::Rect harm = bot::worldBox(shell);
+    // The object's height at which the hit area lies across the harm.
+    const float y = (harm.bottom + harm.top - j.hitBottom - j.hitTop) / 2;
+    int spikesIn = 0;
+    constexpr float kHair = 1e-3f;
+    for (int frame = 1; frame <= 240; ++frame) {
+      frames(1);
+      const float t = float(frame) / 60;
+      const bot::Rect now = bot::worldBox(*walker->get<BoxCollider2D>());
+      const bot::Rect sure = model.boxAt(*back, t, true), may = model.boxAt(*back, t, false);
+      EXPECT_GE(now.left, may.left - kHair) << kind << " at " << t;
+      EXPECT_LE(now.right, may.right + kHair) << kind << " at " << t;
+      if (sure.left <= sure.right) {
+        EXPECT_LE(now.left, sure.left + kHair) << kind << " at " << t;
+        EXPECT_GE(now.right, sure.right - kHair) << kind << " at " << t;
+      }
+      bot::Span clear(-3, 3);
+      model.cutHazards(clear, y, t);
+      const bot::Rect h = bot::worldBox(shell);
+      const bool harmless = clear.contains(h.centreX());
+      spikesIn += harmless;
+      if (shell.enabled()) {
+        EXPECT_FALSE(harmless) << kind << " at " << t;
+        EXPECT_FALSE(clear.contains(h.left - j.hitHalfWidth + kHair)) << kind << " at " << t;
+        EXPECT_FALSE(clear.contains(h.right + j.hitHalfWidth - kHair)) << kind << " at " << t;
+      }
+    }
+    if (turtle)
+      EXPECT_GT(spikesIn, 60) << "most of the time it walks towards +x, its spikes are known to be in";
+    else
+      EXPECT_EQ(spikesIn, 0) << "a beetle harms all along";
+    TearDown();
+  }
 }
 
 TEST_F(BotPlays, ItTakesTheCoinOnItsWay) {

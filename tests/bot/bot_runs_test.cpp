@@ -34,7 +34,8 @@ TEST(BotRuns, MostOfTwentySeededRunsReachHeight200) {
     heights += " " + std::to_string(int(run.height)) + (run.death.empty() ? "" : " (" + run.death + ")");
   }
   std::printf("heights of 20 bot runs, odd seeds rule set A, even B:%s\n", heights.c_str());
-  EXPECT_GT(reached, 10) << heights;
+  // Enemies, saws and flames are all deadly: a run may still end early, but seldom.
+  EXPECT_GE(reached, 18) << heights;
 }
 
 TEST(BotDriver, BotOnPlaysAndBotOffGivesTheInputBack) {

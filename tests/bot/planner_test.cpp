@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +171,28 @@ TEST(BotPlan, WithNothingInReachItStillKeepsOffHazards) {
   EXPECT_TRUE(clear);
 }
 
+// Rising between a saw at its side and flames above, nothing to land on: the way that keeps clear
+// longest leaves the squeeze before the flames come down on it, although the nearest miss lies
+// beyond the saw; a way clear only for the next step would wait beside the saw too long.
+TEST(BotPlan, WithNothingInReachItLeavesASqueezeInTime) {
+  const Jumper j = gameJump();
+  const Rect saw{1.04f, 1.6f, -0.32f, 0.24f};
+  const Rect flames{1.9f, 2.1f, 0.63f, 0.83f};
+  const Level level = levelOf({platformAt(-1.5f, -20)}, {saw, flames});
+  PlayerState rising;
+  rising.x = 1.9f;
+  rising.vy = 5.4f;
+  const Plan p = plan(level, j, rising);
+  EXPECT_EQ(p.target, -1);
+  ASSERT_GT(p.corridor.size(), 20u);
+  const float travel = j.sideSpeed * j.step;
+  float x = rising.x;
+  for (size_t k = 0; k + 1 < p.corridor.size(); ++k) {
+    x = std::clamp(p.next(k, 1, x, travel), x - travel, x + travel);  // as far as the axis goes
+    ASSERT_TRUE(p.corridor[k + 1].contains(x)) << "step " << k + 1 << " at " << x;
+  }
+}
+
 TEST(BotPlan, AOnceOnlySurfaceJustLeftIsNoLandingAgain) {
   const Jumper j = gameJump();
   const Surface falling = platformAt(0, 0, true);
@@ -181,6 +204,59 @@ TEST(BotPlan, AOnceOnlySurfaceJustLeftIsNoLandingAgain) {
   const Surface* t = targetOf(level, plan1);
   ASSERT_NE(t, nullptr);
   EXPECT_FALSE(sameBox(t->box, falling.box));
+}
+
+// A turtle on its ledge as the bot reads it: its back at x on the ledge of top `ledge`, walking
+// towards +x with its spikes in until it turns `turnsAfter` seconds from now (0.5 units/s).
+struct Turtle {
+  Surface back;
+  Walking shell;
+};
+Turtle turtleAt(float x, float ledge, float turnsAfter) {
+  Walk path{-0.4f, 0.5f * turnsAfter, 0.5f, 1};
+  Surface back{{x - 0.25f, x + 0.25f, ledge, ledge + 0.38f}, 11, true, "turtle", true, path};
+  Walking shell{
+      {x - 0.26f, x + 0.26f, ledge + 0.02f, ledge + 0.52f}, path.turnLeft, path.turnRight, 0.5f, path, true};
+  return {back, shell};
+}
+
+// The way to a landing keeps the hit area off the turtle's spikes wherever they will be out, step
+// by step: it is timed from when the level was read.
+void expectClearOfSpikes(const Level& level, const Jumper& j, const PlayerState& start, const Plan& p) {
+  const FlightModel model(level, j, j.sideSpeed);
+  const Arc arc = arcFrom(start.vy, j);
+  for (size_t k = 1; k < p.corridor.size(); ++k) {
+    Span clear = p.corridor[k];
+    model.cutHazards(clear, start.y + arc.rise[k], float(k) * j.step);
+    EXPECT_NEAR(clear.length(), p.corridor[k].length(), 1e-5f) << "step " << k;
+  }
+}
+
+// Its back is a landing only while its spikes stay in until the feet come down on it; else the
+// bot lands beside it, never on the spikes, nor rising into them.
+TEST(BotPlan, ItStompsATurtleOnlyWhileItsSpikesStayIn) {
+  const Jumper j = gameJump();
+  struct Case {
+    const char* name;
+    float turnsAfter;  // seconds until the spikes come out
+    float startX;
+    bool stomps;
+  };
+  for (const Case c : {Case{"spikes in all the way", 4, 1.2f, true},
+                       Case{"spikes out before the landing", 0.6f, 1.2f, false},
+                       Case{"spikes out as it rises past them", 0.15f, 0.3f, false}}) {
+    const Turtle t = turtleAt(0, 2, c.turnsAfter);
+    Level level =
+        levelOf({platformAt(c.startX, 0), platformAt(-1.9f, 2.3f), t.back, platformAt(-0.5f, 5.2f)});
+    level.walking.push_back(t.shell);
+    level.sort();
+    const PlayerState start = bouncingOff(level.surfaces.front(), j, c.startX);
+    const Plan p = plan(level, j, start);
+    const Surface* target = targetOf(level, p);
+    ASSERT_NE(target, nullptr) << c.name;
+    EXPECT_EQ(p.stomp, c.stomps) << c.name << ": aims for " << target->name;
+    expectClearOfSpikes(level, j, start, p);
+  }
 }
 
 TEST(BotPlan, NextStepsTowardTheAimWithinTheCorridor) {
