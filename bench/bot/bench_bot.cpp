@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/bot_runs.h"
+#include "bench/common/figure.h"
 #include "tools/levelcheck/grow.h"
 #include "tools/levelcheck/reach.h"
 
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
         "lowest %.0f, highest %.0f; %.0f s of game time in all\n",
         b ? 'B' : 'A', heights.size(), o.first, o.first + o.runs - 1, double(at(0.5)), double(at(0.9)),
         double(heights.front()), double(heights.back()), seconds);
+    const std::string set = b ? "bot.b." : "bot.a.";
+    sky::printFigure((set + "median").c_str(), double(at(0.5)));
+    sky::printFigure((set + "p90").c_str(), double(at(0.9)));
     std::printf("  ended by:");
     for (auto& [cause, n] : deaths) std::printf(" %s %d,", cause.c_str(), n);
     std::printf("\n");
