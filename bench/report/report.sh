@@ -37,7 +37,7 @@ awk -v cores="$cores" -v model="${model:-unknown processor}" '
     printf "\nPerformance report: ran on %s cores (%s)\n\n", cores, model
     printf "  %-52s %16s   %-14s %s\n", "figure", "measured", "target", ""
     at_least("run.speed", 2000, "headless run scene, game s per wall s", "x", "%.0f")
-    shown("run.speed_with_bot", "  the same with the bot's thinking", "x", "%.0f")
+    shown("run.speed_with_bot", "  the same, the bot thinking as well", "x", "%.0f")
     at_most("physics.step", 1.1, "physics step, engine / raw Box2D", "", "%.3f")
     at_most("drawing.sprites", 1.3, "drawing 500 sprites, engine / raw SDL", "", "%.3f")
     at_most("drawing.scene", 1.3, "drawing sprites and texts, engine / raw SDL", "", "%.3f")
