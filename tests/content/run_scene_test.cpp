@@ -154,13 +154,18 @@ TEST_F(RunScene, WallIsOneUnbrokenColumnThroughARocketClimbAndSlowFrames) {
 // The bot for three hours of game time. Should it drop out of the view it is put back at the
 // camera's height, and should it make no height for ten seconds it gets a spring's kick: the test
 // is about the level ahead, not the bot.
-TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewForThreeHours) {
+TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewHourAfterHour) {
   GameObject* body = find(tags::kPlayerName);
   auto kick = [&] {
     Rigidbody2D& rb = *body->get<Rigidbody2D>();
     rb.setVelocity({rb.velocity().x, tuning::kSpringJumpForce});
   };
-  constexpr long kFrames = 60L * 3 * 3600;
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kHours = 1;  // the sanitizers' build: an hour keeps CI in bounds
+#else
+  constexpr long kHours = 3;
+#endif
+  constexpr long kFrames = 60L * kHours * 3600;
   float leastLead = 1e9f, best = 0;
   long bestAt = 0;
   int helps = 0;
@@ -184,7 +189,7 @@ TEST_F(RunScene, SpawnFrontStaysAScreenAboveTheViewForThreeHours) {
   }
   std::printf("height %.0f, least lead of the front over the camera %.1f, helped %d times\n",
               player().lastScore, leastLead, helps);
-  EXPECT_GT(player().lastScore, 25000);
+  EXPECT_GT(player().lastScore, 25000 * kHours / 3);
   EXPECT_GE(leastLead, kHalfView + kScreen);
 }
 
