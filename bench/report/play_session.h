@@ -3,8 +3,8 @@
 // input source, set up by the benchmark); after a death, once the panel's buttons show, the retry
 // button (the second time and every fifth after it the menu button, then the menu's play button);
 // an interstitial that comes up is watched to its end. The first minute sees every scene and the
-// first interstitial (its ad counter starts one death short of it), so what is drawn or loaded once
-// for good belongs to the first minute.
+// first interstitial (its ad counter starts where the next death shows one, a new best or not: it
+// counts only deaths without a new best), so what is drawn or loaded once belongs to that minute.
 #include <string>
 
 #include "app/services.h"
@@ -26,7 +26,7 @@ class PlaySession {
 
   explicit PlaySession(App& app) : app_(app) {
     app.engine->store().setInt("Tutorial", 1);
-    app.engine->store().setInt("normal_ad", 5);
+    app.engine->store().setInt("normal_ad", 6);
   }
 
   /// Before each frame: presses the buttons a player would between runs.
