@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "game/showcase/demo.h"
+#include "tests/common/described.h"
 
 namespace sky {
 namespace {
@@ -42,21 +43,6 @@ std::vector<Sprite> frames(const char* base, int count) {
   std::vector<Sprite> out;
   for (int i = 0; i < count; ++i) out.push_back(named(std::string(base) + std::to_string(i)));
   return out;
-}
-
-// The fields a behaviour describes, by name.
-std::map<std::string, FieldValue> fieldsOf(Component& c) {
-  struct Capture : Describer {
-    std::map<std::string, FieldValue> out;
-    void field(const char* n, bool& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, int& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, float& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, std::string& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, Vec3& v) override { out[n] = FieldValue::of(v); }
-    void value(const char* n, const FieldValue& v) override { out[n] = v; }
-  } capture;
-  c.describe(capture);
-  return capture.out;
 }
 
 // The showcase's behaviour with every reference and list set, on an engine with the silent audio
@@ -143,7 +129,7 @@ struct ShowcaseRig {
       if (e.kind == AudioEvent::Kind::Play && e.clip.rfind(base, 0) == 0) out.push_back(e.clip);
     return out;
   }
-  FieldValue field(const char* name) { return fieldsOf(*demo).at(name); }
+  FieldValue field(const char* name) { return test::described(*demo).at(name); }
   std::string shown(const char* object) {
     return engine.world().find(object)->get<SpriteRenderer>()->sprite.name();
   }

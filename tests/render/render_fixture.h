@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "tests/common/described.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky::test {
@@ -58,21 +59,6 @@ inline Rgba pixelAt(SDL_Surface* s, int x, int y) {
   SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
   SDL_UnlockSurface(s);
   return c;
-}
-
-/// Every field a component describes, by name, as read-only values.
-inline std::map<std::string, FieldValue> described(Component& c) {
-  struct Capture : Describer {
-    std::map<std::string, FieldValue> out;
-    void field(const char* n, bool& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, int& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, float& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, std::string& v) override { out[n] = FieldValue::of(v); }
-    void field(const char* n, Vec3& v) override { out[n] = FieldValue::of(v); }
-    void value(const char* n, const FieldValue& v) override { out[n] = v; }
-  } capture;
-  c.describe(capture);
-  return capture.out;
 }
 
 constexpr Rgba kWhite{255, 255, 255, 255};
