@@ -40,12 +40,8 @@ wait_for() {
 }
 
 # A free display: the server picks one and writes its number.
-Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-wait_for 50 grep -q '[0-9]' "$out/display" || fail "Xvfb did not start (see $out/xvfb.log)"
-export DISPLAY=":$(tr -dc '0-9' <"$out/display")"
-
-export XDG_DATA_HOME="$out/data" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+. "$(dirname "$0")/xvfb_display.sh"
+start_xvfb "$out" || fail "Xvfb did not start (see $out/xvfb.log)"
 unset SDL_VIDEODRIVER
 "$game" --data-dir "$out/data" "${extra[@]}" >"$out/game.out" 2>"$out/game.log" &
 game_pid=$!

@@ -16,10 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do grep -q '[0-9]' "$work/display" && break; sleep 0.1; done
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")" XDG_DATA_HOME="$work/data"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+. "$(dirname "$0")/../../tools/xvfb_display.sh"
+start_xvfb "$work" || { echo "bench_window_frames: Xvfb did not start"; exit 2; }
 echo "bench_window_frames: $seconds s of play in a window under Xvfb"
 "$program" "$seconds"
