@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <vector>
 
 #include "app/setup.h"
 #include "bench/common/figure.h"
+#include "bench/common/metered_bot.h"
 #include "bench/physics/heap_count.h"
 #include "bench/report/play_session.h"
-#include "game/bot/bot_input.h"
 
 namespace sky {
 namespace {
@@ -47,30 +46,13 @@ struct Figures {
   double wallSeconds = 0;
 };
 
-// The bot, with the allocations of its own thinking counted apart: they are not the game's.
-class BotPlayer : public InputSource {
- public:
-  BotPlayer(Engine& e, InputSource* person) : bot_(e, person) {}
-  void poll(InputFrame& frame) override {
-    const long before = heapAllocations();
-    bot_.poll(frame);
-    own_ += heapAllocations() - before;
-  }
-  /// Its allocations since the last call.
-  long allocations() { return std::exchange(own_, 0); }
-
- private:
-  bot::BotInput bot_;
-  long own_ = 0;
-};
-
 Figures play(App& app, int minutes) {
   Figures f;
   f.frameMs.reserve(size_t(minutes) * kFramesPerMinute);
   f.rssByMinute.reserve(size_t(minutes) + 1);
   Engine& e = *app.engine;
   PlaySession session(app);
-  BotPlayer player(e, &app.scripted);
+  MeteredBot player(e, &app.scripted);
   e.input().setSource(&player);
   int settle = kSettleFrames;
   const auto start = Clock::now();

@@ -2,33 +2,20 @@
 // Prints figures; nothing here is a pass or a fail.
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "app/setup.h"
 #include "bench/common/figure.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
-#include "game/bot/bot_input.h"
+#include "bench/common/metered_bot.h"
+#include "bench/physics/heap_count.h"
 #include "game/run/player.h"
-
-// Every allocation of the process is counted, so a frame's share shows; the bot's own are not the
-// game's.
-static std::atomic<long> allocations{0};
-static bool counting = true;
-void* operator new(size_t n) {
-  if (counting) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace sky {
 namespace {
@@ -57,27 +44,10 @@ double spawnMilliseconds(const std::filesystem::path& dir, int n) {
   return since(t) * 1e3;
 }
 
-// The bot, its allocations and its time left out of the game's: its thinking is not the game's.
-class UncountedBot : public InputSource {
- public:
-  UncountedBot(Engine& e, InputSource* person) : bot_(e, person) {}
-  void poll(InputFrame& frame) override {
-    counting = false;
-    const auto t = Clock::now();
-    bot_.poll(frame);
-    seconds += since(t);
-    counting = true;
-  }
-  double seconds = 0;  // spent in the bot
-
- private:
-  bot::BotInput bot_;
-};
-
 void climb(const std::filesystem::path& dir, int gameSeconds) {
   auto app = runScene(dir);
   GameObject* player = app->engine->world().find("Player_Blue");
-  UncountedBot bot(*app->engine, &app->scripted);
+  MeteredBot bot(*app->engine, &app->scripted);
   app->engine->input().setSource(&bot);
   const auto t = Clock::now();
   long quiet = 0, allocating = 0,
@@ -85,13 +55,14 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
-    const long before = allocations.load();
+    const long before = heapAllocations();
     const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
+    const long gameAllocations = heapAllocations() - before - bot.allocations();
     if (frame < 600 || app->engine->world().made() != made) continue;  // warm-up and spawn frames aside
     ++quiet;
-    allocated += allocations.load() - before;
-    if (allocations.load() != before) ++allocating;
+    allocated += gameAllocations;
+    if (gameAllocations > 0) ++allocating;
   }
   const double wall = since(t);
   const float height = ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f;
