@@ -14,7 +14,7 @@ class AudioSystem;
 /// overlaps any number of clips. A disabled source (or one on an inactive object) plays nothing,
 /// and its play requests are not counted; disabling it stops what it was playing. A music clip
 /// always loops. Works without an audio system too: it then only counts.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   SKY_COMPONENT(AudioSource)
  public:
   /// The clip `play` starts, by name ("jump" = assets/sounds/jump.sfx).

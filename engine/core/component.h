@@ -87,9 +87,9 @@ class Behaviour : public Component {
   /// Once, before the object's first frame or physics step; not at activation time.
   virtual void onStart() {}
   /// Every drawn frame; deltaTime() is the scaled frame time.
-  virtual void onFrame() {}
+  virtual void onFrame() { walkedEachFrame_ = false; }  // not overridden: the walk skips it from now on
   /// Every fixed physics step; deltaTime() is the step length.
-  virtual void onPhysicsStep() {}
+  virtual void onPhysicsStep() { walkedEachStep_ = false; }
   /// Another collider entered a trigger area of this object (or this object entered one).
   virtual void onTriggerEnter(Collider2D& /*other*/) {}
   /// A solid collision began.
@@ -121,6 +121,8 @@ class Behaviour : public Component {
   bool loaded_ = false;
   bool started_ = false;
   bool queuedLoad_ = false;  // waits in the open load batch
+  bool walkedEachFrame_ = true;
+  bool walkedEachStep_ = true;
   uint64_t serial_ = 0;      // order of making, across the world
 };
 

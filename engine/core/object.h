@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -99,8 +100,14 @@ class GameObject {
   /// First component of that class (or derived), or nullptr.
   template <class T>
   T* get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+      if constexpr (std::is_final_v<T>) {
+        // Nothing derives from it: the exact type decides, far cheaper than a cast that fails.
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
   /// Like get(), searching this object then its descendants depth first.

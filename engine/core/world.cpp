@@ -234,14 +234,14 @@ void World::runPhysicsStep() {
   SKY_ASSERT(!inHandler(), "the physics-step walk was called from game code");
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
-    if (runnable(*behaviours_[i])) behaviours_[i]->onPhysicsStep();
+    if (behaviours_[i]->walkedEachStep_ && runnable(*behaviours_[i])) behaviours_[i]->onPhysicsStep();
 }
 
 void World::runFrame() {
   SKY_ASSERT(!inHandler(), "the frame walk was called from game code");
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
-    if (runnable(*behaviours_[i])) behaviours_[i]->onFrame();
+    if (behaviours_[i]->walkedEachFrame_ && runnable(*behaviours_[i])) behaviours_[i]->onFrame();
 }
 
 void World::runDebugDraw(DebugDraw& draw) {

@@ -4,7 +4,7 @@
 namespace sky {
 
 /// An axis-aligned box (in its object's space), scaled by the object's lossy scale in x and y.
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
   SKY_COMPONENT(BoxCollider2D)
 
  public:

@@ -22,6 +22,9 @@ struct FixtureCollector : b2QueryCallback {
   bool triggersOnly;
 };
 
+// Box2D's exact overlap test calls shapes this close overlapping.
+constexpr float kTouching = 10 * b2_epsilon;
+
 bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
 
 // Calls `fn` on every behaviour of the collider's object that may take an event gathered when the
@@ -154,6 +157,11 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   b2AABB bounds;
   shape->ComputeAABB(&bounds, body->GetTransform(), 0);
   found_.clear();
+  // The tree's boxes are fattened; the boxes as they stand turn most of what it finds away before
+  // the exact test. A hair of room keeps what the exact test calls touching.
+  b2AABB near = bounds;
+  near.lowerBound -= b2Vec2(kTouching, kTouching);
+  near.upperBound += b2Vec2(kTouching, kTouching);
   FixtureCollector collector(found_, !fixture->IsSensor());
   world_->QueryAABB(&collector, bounds);
   for (const b2Fixture* f : found_) {
@@ -161,6 +169,9 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
     if (otherBody == body) continue;
     Collider2D* other = colliderOf(f);
     if (!other) continue;
+    b2AABB otherBounds;
+    f->GetShape()->ComputeAABB(&otherBounds, otherBody->GetTransform(), 0);
+    if (!b2TestOverlap(near, otherBounds)) continue;
     if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())) continue;
     if (!pairs_.overlaps(c.slot_, other->slot_)) continue;
     const bool first = fixture->IsSensor() && (!f->IsSensor() || c.id_ < other->id_);

@@ -18,7 +18,7 @@ enum class BodyType { Dynamic, Kinematic, Static };
 /// Rigidbody2D) join it. After each step the object's position takes the body's (z kept); setting
 /// the object's position, or its parent's, moves the body there before the next step.
 /// Disabled, or on an inactive object, the body is out of the world with its colliders.
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
   SKY_COMPONENT(Rigidbody2D)
 
  public:

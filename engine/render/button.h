@@ -12,7 +12,7 @@ namespace sky {
 ///
 /// A tap that begins and ends on the button calls `onClick` once. The touch belongs to the
 /// interface from the frame it began on the button, so steering never sees it.
-class Button : public Component {
+class Button final : public Component {
   SKY_COMPONENT(Button)
  public:
   static constexpr float kPressDepth = 4;  // reference pixels

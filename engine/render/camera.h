@@ -12,7 +12,7 @@ class World;
 /// The orthographic camera the world is drawn through. The object's x, y place the view centre;
 /// the screen gives the aspect. When several exist, the first active one tagged "MainCamera" is
 /// drawn through, else the first active one in scene order.
-class Camera : public Component {
+class Camera final : public Component {
   SKY_COMPONENT(Camera)
  public:
   static constexpr float kDefaultSize = 5;
@@ -42,7 +42,7 @@ class Camera : public Component {
 
 /// A place for the camera to be: each frame the camera takes the position (x, y) and the size of
 /// the active virtual camera with the highest priority (the first in scene order on a tie).
-class VirtualCamera : public Component {
+class VirtualCamera final : public Component {
   SKY_COMPONENT(VirtualCamera)
  public:
   /// The lens: half the visible height in world units.

@@ -16,7 +16,7 @@ namespace sky {
 ///
 /// Canvases draw after the world, in scene order (then by `sortOrder`, higher on top); inside one,
 /// children draw over their parents and later siblings over earlier ones.
-class Canvas : public Component {
+class Canvas final : public Component {
   SKY_COMPONENT(Canvas)
  public:
   static constexpr float kReferenceWidth = 1080;

@@ -7,7 +7,7 @@
 namespace sky {
 
 /// A sprite or a flat colour filling its rect: panels, icons, button faces, progress bars.
-class Image : public Component {
+class Image final : public Component {
   SKY_COMPONENT(Image)
  public:
   Sprite sprite;  // empty: a flat rectangle of `color`

@@ -31,7 +31,7 @@ struct UiRect {
 /// Equal anchors with offsets give a fixed-size box pinned to a point; spread anchors with zero
 /// offsets stretch with the parent. An object without a RectTransform under a canvas takes its
 /// parent's rect.
-class RectTransform : public Component {
+class RectTransform final : public Component {
   SKY_COMPONENT(RectTransform)
  public:
   Vec2 anchorMin{0, 0};

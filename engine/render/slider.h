@@ -12,7 +12,7 @@ class Image;
 /// Image on the slider's object; `fill` (an Image spanning the track) shows the value through its
 /// fillAmount, and `knob` (a RectTransform) has its x anchors moved to the value. Dragging along the
 /// slider's rect sets the value when `interactable`.
-class Slider : public Component {
+class Slider final : public Component {
   SKY_COMPONENT(Slider)
  public:
   Ref<Image> fill;

@@ -23,7 +23,7 @@ struct Bounds {
 
 /// Draws a sprite centred on its object, with the object's full rotation and scale. Lower sorting
 /// orders draw first; within one order, farther objects (larger z) first, then scene order.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
   SKY_COMPONENT(SpriteRenderer)
  public:
   SpriteRenderer() = default;

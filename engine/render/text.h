@@ -28,7 +28,7 @@ enum class VAlign { Top, Middle, Bottom };
 /// An interface text in its rect, in DejaVu Sans Bold. The texture is rasterised again only when
 /// what it shows changes: the content, the pixel size (font size × canvas scale), the colour, the
 /// wrapping width or the line alignment; setting the same value every frame costs nothing.
-class Text : public Component {
+class Text final : public Component {
   SKY_COMPONENT(Text)
  public:
   /// Sizes from the interface guide, in reference pixels.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/common/keys.h"
 #include "game/run/player.h"
@@ -25,6 +26,19 @@ TEST(DisplayRounding, HalvesToEvenTheRestToNearest) {
   // Text that is not a number never reaches the screen.
   EXPECT_EQ(displayScore(std::nanf("")), "0");
   EXPECT_EQ(displayScore(INFINITY), "0");
+}
+
+TEST(DisplayRounding, EveryMagnitudeWritesThePlainDigits) {
+  // Across the integer range's edge and past it, up to the largest float, either sign.
+  for (float x = 1; std::isfinite(x); x *= 3.7f) {
+    for (const float v : {x, -x, std::nextafter(x, 0.0f)}) {
+      const float whole = displayRound(v);
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.0f", double(whole));
+      EXPECT_EQ(displayText(whole), expected) << v;
+    }
+  }
+  EXPECT_EQ(displayText(-0.0f), "0");
 }
 
 // Score texts tracking an object the test moves.
