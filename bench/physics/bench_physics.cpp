@@ -212,6 +212,7 @@ struct RawWorld {
       world.QueryAABB(&query, bounds);
       for (b2Fixture* other : found) {
         if (other->GetBody() == t || other->GetBody()->GetType() == b2_dynamicBody) continue;
+        if (!b2TestOverlap(bounds, other->GetAABB(0))) continue;  // the tree's boxes are fattened
         if (!b2TestOverlap(f->GetShape(), 0, other->GetShape(), 0, t->GetTransform(),
                            other->GetBody()->GetTransform()))
           continue;

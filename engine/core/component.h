@@ -123,7 +123,7 @@ class Behaviour : public Component {
   bool queuedLoad_ = false;  // waits in the open load batch
   bool walkedEachFrame_ = true;
   bool walkedEachStep_ = true;
-  uint64_t serial_ = 0;      // order of making, across the world
+  uint64_t serial_ = 0;  // order of making, across the world
 };
 
 /// Declares the class name a component answers to.

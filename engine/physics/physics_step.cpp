@@ -157,8 +157,9 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   b2AABB bounds;
   shape->ComputeAABB(&bounds, body->GetTransform(), 0);
   found_.clear();
-  // The tree's boxes are fattened; the boxes as they stand turn most of what it finds away before
-  // the exact test. A hair of room keeps what the exact test calls touching.
+  // The tree's boxes are fattened; the fixtures' own boxes (at most the sweep of their last step)
+  // turn most of what it finds away before the exact test. A hair of room keeps what the exact test
+  // calls touching.
   b2AABB near = bounds;
   near.lowerBound -= b2Vec2(kTouching, kTouching);
   near.upperBound += b2Vec2(kTouching, kTouching);
@@ -169,9 +170,7 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
     if (otherBody == body) continue;
     Collider2D* other = colliderOf(f);
     if (!other) continue;
-    b2AABB otherBounds;
-    f->GetShape()->ComputeAABB(&otherBounds, otherBody->GetTransform(), 0);
-    if (!b2TestOverlap(near, otherBounds)) continue;
+    if (!b2TestOverlap(near, f->GetAABB(0))) continue;
     if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())) continue;
     if (!pairs_.overlaps(c.slot_, other->slot_)) continue;
     const bool first = fixture->IsSensor() && (!f->IsSensor() || c.id_ < other->id_);
