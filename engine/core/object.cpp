@@ -58,12 +58,14 @@ void Transform::setRotation(Quat world) {
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = q.normalized();
   ++version_;
+  ++formVersion_;
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) return;
   localScale_ = s;
   ++version_;
+  ++formVersion_;
 }
 
 Vec3 Transform::lossyScale() const {

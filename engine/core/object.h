@@ -43,6 +43,8 @@ class Transform {
 
   /// Grows whenever this object's own transform is written (services detect direct moves).
   uint32_t version() const { return version_; }
+  /// Grows whenever its rotation or scale is written: the writes that may turn or resize, not only shift.
+  uint32_t formVersion() const { return formVersion_; }
 
  private:
   GameObject& owner_;
@@ -50,6 +52,7 @@ class Transform {
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   uint32_t version_ = 0;
+  uint32_t formVersion_ = 0;
 };
 
 /// A scene object: name, tag, active flag, ordered children, transform and components.

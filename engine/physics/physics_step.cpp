@@ -91,10 +91,8 @@ void PhysicsWorld::syncMoved() {
     const Stamp stamp = stampOf(rb->gameObject());
     if ((stamp.moves != rb->stamp_ || stamp.lineage != rb->lineage_) && rb->body_) moveBody(*rb, stamp);
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    const Stamp stamp = stampOf(*colliders_[i].object);
-    if (!(stamp == colliders_[i].stamp)) follow(*colliders_[i].collider, stamp);
-  }
+  for (const Watched& w : colliders_)  // following adds no collider: the list stays put
+    if (!unmoved(*w.object, w.stamp)) follow(*w.collider, stampOf(*w.object));
 }
 
 void PhysicsWorld::writeBack() {
@@ -119,8 +117,12 @@ void PhysicsWorld::writeBack() {
   for (Rigidbody2D* rb : bodies_) {
     if (!moves(rb->body_)) continue;
     rb->stamp_ = stampOf(rb->gameObject()).moves;
-    for (Collider2D* c : rb->colliders_)
-      if (!c->dirty_) colliders_[c->index_].stamp.moves = stampOf(c->gameObject()).moves;
+    for (Collider2D* c : rb->colliders_) {
+      if (c->dirty_) continue;
+      const Stamp now = stampOf(c->gameObject());
+      colliders_[c->index_].stamp.moves = now.moves;
+      colliders_[c->index_].stamp.form = now.form;  // a turned body turns what it carries
+    }
   }
 }
 

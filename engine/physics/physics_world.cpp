@@ -263,7 +263,7 @@ void PhysicsWorld::refresh(Collider2D& c) {
     c.ownPosition_ = pose.position;
     c.ownAngle_ = pose.angle;
   } else {
-    syncOwnBody(c);
+    syncOwnBody(c, false);
   }
   b2Body* body = rb ? rb->body_ : c.ownBody_;
   if (!body) return;  // the Rigidbody2D's body is still queued; it re-homes its colliders
@@ -281,16 +281,19 @@ void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
   // New parents may mean a new body to join; otherwise only the place or the shape changed.
   Stamp& known = colliders_[c.index_].stamp;
   if (c.dirty_ || stamp.lineage != known.lineage) return refresh(c);
+  const bool shifted = stamp.form == known.form;  // neither turned nor scaled
   known = stamp;
-  if (c.ownBody_) syncOwnBody(c);
-  if (!c.fixture_) return;
+  if (c.ownBody_) syncOwnBody(c, shifted);
+  // On a body of its own the box lies square in its object's frame: only a turn or a scale reshapes it.
+  if (!c.fixture_ || (!c.attached_ && shifted)) return;
   const BodyBox box =
       bodyBoxOf(c.gameObject(), c.localBox(), c.attached_ ? c.attached_->gameObject() : c.gameObject());
   if (!(box == c.box_)) reshape(c, box);
 }
 
-void PhysicsWorld::syncOwnBody(Collider2D& c) {
-  const Pose pose = poseOf(c.gameObject());
+void PhysicsWorld::syncOwnBody(Collider2D& c, bool shifted) {
+  const Transform& t = c.gameObject().transform();
+  const Pose pose{t.position().xy(), shifted ? c.ownAngle_ : planarAngle(t.rotation())};
   if (pose.position == c.ownPosition_ && pose.angle == c.ownAngle_) return;
   c.ownBody_->SetTransform(toBox2D(pose.position), pose.angle);
   c.ownPosition_ = pose.position;

@@ -64,7 +64,8 @@ class PhysicsWorld {
   void destroyFixture(Collider2D& collider);
   void destroyOwnBody(Collider2D& collider);
   void destroyBody(b2Body* body);
-  void syncOwnBody(Collider2D& collider);
+  /// `shifted`: the object has neither turned nor scaled since the last sync.
+  void syncOwnBody(Collider2D& collider, bool shifted);
   void markDirty(Rigidbody2D& rb);
   void markDirty(Collider2D& collider);
   void markMoved(Collider2D& collider);

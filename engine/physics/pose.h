@@ -22,21 +22,32 @@ float planarAngle(Quat rotation);
 Pose poseOf(const GameObject& object);
 
 /// Where an object stands in the hierarchy, cheaply: `moves` changes whenever its transform or an
-/// ancestor's is written, `lineage` whenever its chain of parents changes. Equal stamps mean the
-/// object has not moved.
+/// ancestor's is written, `form` whenever a rotation or a scale among them is, `lineage` whenever
+/// its chain of parents changes. Equal stamps mean the object has not moved; equal forms, that it
+/// has at most shifted.
 struct Stamp {
   uint64_t moves = 0;
+  uint64_t form = 0;
   uint64_t lineage = 0;
   bool operator==(const Stamp&) const = default;
 };
 
 inline Stamp stampOf(const GameObject& object) {
-  Stamp s{object.transform().version(), 0};
+  Stamp s{object.transform().version(), object.transform().formVersion(), 0};
   for (const GameObject* p = object.parent(); p; p = p->parent()) {
     s.moves = (s.moves ^ p->transform().version()) * 0x9E3779B97F4A7C15ull + 1;
+    s.form = (s.form ^ p->transform().formVersion()) * 0x9E3779B97F4A7C15ull + 1;
     s.lineage = (s.lineage ^ uint64_t(reinterpret_cast<uintptr_t>(p))) * 0xBF58476D1CE4E5B9ull + 1;
   }
   return s;
+}
+
+/// Whether the object stands as `known` has it. Every write of a rotation or a scale is a write, so
+/// the moves and the lineage tell; an object of the scene's root, the still platforms, costs one look.
+inline bool unmoved(const GameObject& object, const Stamp& known) {
+  if (!object.parent()) return object.transform().version() == known.moves && known.lineage == 0;
+  const Stamp now = stampOf(object);
+  return now.moves == known.moves && now.lineage == known.lineage;
 }
 
 /// The collider's box in the frame of the body of `bodyObject` (its own object or an ancestor).

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "tests/physics/physics_fixture.h"
@@ -122,6 +123,55 @@ TEST_F(PhysicsBodies, ScaleChangedLaterReshapesTheBox) {
   collider(platform).setOffset({0.1f, 0});
   steps(100);
   EXPECT_NEAR(at(faller).y, 0.5f, 0.02f);
+}
+
+// A pillar on a body of its own under a plain holder; a box falls beside it. Only a turn or a scale of
+// the holder reshapes the pillar: a shift carries it as it is.
+TEST_F(PhysicsBodies, TurningOrScalingAHolderReshapesTheBoxUnderItAndShiftingDoesNot) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform&)> change;
+    float landsAt;  // NAN: falls past
+  };
+  const Case cases[] = {
+      {"shifted",
+       [](Transform& t) {
+         t.setPosition({0.5f, 0, 0});
+       },
+       NAN},
+      {"scaled",
+       [](Transform& t) {
+         t.setLocalScale({8, 1, 1});
+       },
+       2.25f},
+      {"turned",
+       [](Transform& t) {
+         t.setEulerAngles({0, 0, 90});
+       },
+       0.5f},
+      {"shifted then turned",
+       [](Transform& t) {
+         t.setPosition({0.5f, 0, 0}), t.setEulerAngles({0, 0, 90});
+       },
+       0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& holder = engine.world().create("Holder");
+    box("Pillar", {0, 0}, {0.5f, 4}, std::nullopt, &holder);
+    GameObject& faller = box("Faller", {1.2f, 5}, {0.5f, 0.5f}, BodyType::Dynamic);
+    steps(2);
+    c.change(holder.transform());
+    steps(150);
+    if (std::isnan(c.landsAt)) {
+      EXPECT_LT(at(faller).y, -5);
+    } else {
+      EXPECT_NEAR(at(faller).y, c.landsAt, 0.03f);
+    }
+    engine.world().destroy(holder);
+    engine.world().destroy(faller);
+    steps(1);
+  }
 }
 
 TEST_F(PhysicsBodies, MovingAChildColliderMovesItsBoxOnTheParentBody) {
