@@ -142,7 +142,12 @@ void Animator::showFrame() {
   const float fps = state_->framesPerSecond;
   if (fps > 0 && std::isfinite(fps)) {
     const double steps = std::floor(double(stateTime_) * fps);
-    index = state_->loop ? int(std::fmod(steps, double(n))) : int(std::min(steps, double(n - 1)));
+    if (!state_->loop)
+      index = int(std::min(steps, double(n - 1)));
+    else if (steps < 9e18)  // whole and in range: the remainder of integers, far cheaper than fmod
+      index = int(static_cast<long long>(steps) % n);
+    else
+      index = int(std::fmod(steps, double(n)));
   }
   if (index == frame_) return;
   frame_ = index;
