@@ -103,11 +103,12 @@ class GameObject {
   /// First component of that class (or derived), or nullptr.
   template <class T>
   T* get() const {
-    for (auto& c : components_) {
+    for (const auto& owned : components_) {
+      Component* c = owned.get();
       if constexpr (std::is_final_v<T>) {
         // Nothing derives from it: the exact type decides, far cheaper than a cast that fails.
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
-      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c);
+      } else if (auto* t = dynamic_cast<T*>(c)) {
         return t;
       }
     }
