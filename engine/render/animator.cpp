@@ -32,6 +32,7 @@ void Animator::setClipPlayer(ClipPlayer player) { clipPlayer() = std::move(playe
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   state_ = nullptr;
+  settled_ = false;
   bools_.clear();
   if (!controller_) return;
   for (const auto& [name, value] : controller_->bools) *slot(name) = value;
@@ -49,6 +50,7 @@ void Animator::setBool(std::string_view name, bool value) {
   bool* v = slot(name);
   if (*v == value) return;
   *v = value;
+  settled_ = false;
   if (started() && isActiveAndEnabled()) {
     ensureState();
     follow();
@@ -82,7 +84,7 @@ void Animator::onFrame() {
   ensureState();
   const float dt = deltaTime();
   if (dt > 0 && std::isfinite(dt)) stateTime_ += dt;
-  follow();  // a state entered now starts at its first frame
+  if (!settled_) follow();  // a state entered now starts at its first frame
   if (state_) showFrame();
 }
 
@@ -102,10 +104,12 @@ void Animator::follow() {
       return;
     }
   }
+  settled_ = true;  // until a bool or the state changes, no look finds another way
 }
 
 void Animator::enter(const AnimatorState& state) {
   state_ = &state;
+  settled_ = false;
   stateTime_ = 0;
   frame_ = -1;
   GameObject& object = gameObject();

@@ -102,6 +102,7 @@ class Animator : public Behaviour {
   const AnimatorState* state_ = nullptr;
   float stateTime_ = 0;
   int frame_ = 0;
+  bool settled_ = false;             // the last look found no transition, and nothing it reads changed since
   std::optional<Color> savedColor_;  // the renderer's colour before a tint
   std::optional<Vec3> savedScale_;   // the local scale before a state's scale
 };

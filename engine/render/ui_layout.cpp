@@ -34,21 +34,35 @@ void findCanvases(const World& world, std::vector<GameObject*>& out) {
   });
 }
 
-void visit(GameObject& o, const UiRect& parent, float shift, float scale, std::vector<UiNode>& out) {
+// Sliders move their fill and knob before anything is laid out: one walk over the world's sliders,
+// not a look for one on every interface object.
+void applySliders(const World& world) {
+  for (Component* c : world.componentsOf<Slider>())
+    if (c->isActiveAndEnabled()) static_cast<Slider*>(c)->apply();
+}
+
+// Whether any button is held down: when none is, no object needs a look for one.
+bool anyPressed(const World& world) {
+  for (Component* c : world.componentsOf<Button>())
+    if (c->enabled() && static_cast<Button*>(c)->pressed()) return true;
+  return false;
+}
+
+void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool pressed,
+           std::vector<UiNode>& out) {
   if (!o.activeSelf()) return;
   UiRect rect = parent;
   if (RectTransform* rt = enabledOn<RectTransform>(o)) {
     rect = rt->compute(parent, scale);
     rt->setLaidOut(rect);
   }
-  if (Slider* s = enabledOn<Slider>(o)) s->apply();
   float own = shift;
-  if (Button* b = enabledOn<Button>(o); b && b->pressed()) {
+  if (Button* b = pressed ? enabledOn<Button>(o) : nullptr; b && b->pressed()) {
     shift += Button::kPressDepth * scale;
     if (!b->pressedSprite) own = shift;  // a pressed sprite shows the press itself; its label still sinks
   }
   out.push_back({&o, rect, own, scale});
-  for (GameObject* c : o.children()) visit(*c, rect, shift, scale, out);
+  for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
 
 size_t treeSize(const GameObject& o) {
@@ -71,10 +85,12 @@ void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode
   findCanvases(world, canvases);
   const UiRect whole{{0, 0}, {float(screen.width), float(screen.height)}};
   const float scale = Canvas::scaleFor(screen);
+  applySliders(world);
+  const bool pressed = anyPressed(world);
   for (GameObject* canvas : canvases) {
     if (RectTransform* rt = canvas->get<RectTransform>()) rt->setLaidOut(whole);
     out.push_back({canvas, whole, 0, scale});
-    for (GameObject* c : canvas->children()) visit(*c, whole, 0, scale, out);
+    for (GameObject* c : canvas->children()) visit(*c, whole, 0, scale, pressed, out);
   }
 }
 
