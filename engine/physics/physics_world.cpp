@@ -284,10 +284,11 @@ void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
   const bool shifted = stamp.form == known.form;  // neither turned nor scaled
   known = stamp;
   if (c.ownBody_) syncOwnBody(c, shifted);
-  // On a body of its own the box lies square in its object's frame: only a turn or a scale reshapes it.
-  if (!c.fixture_ || (!c.attached_ && shifted)) return;
-  const BodyBox box =
-      bodyBoxOf(c.gameObject(), c.localBox(), c.attached_ ? c.attached_->gameObject() : c.gameObject());
+  if (!c.fixture_) return;
+  const GameObject& bodyObject = c.attached_ ? c.attached_->gameObject() : c.gameObject();
+  // On its body's own object the box lies square in that frame: only a turn or a scale reshapes it.
+  if (shifted && &bodyObject == &c.gameObject()) return;
+  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), bodyObject);
   if (!(box == c.box_)) reshape(c, box);
 }
 
