@@ -169,13 +169,19 @@ class Soak {
   double best_ = 0, upgrades_ = 0;
 };
 
-TEST(Soak, RunAfterRunDieRetryMenuPurchasePauseAndNothingIsLost) {
+// The evening is played in two halves by two copies of the game, each on a data folder of its own,
+// so that a machine's two cores share it: runs 1 to N/2 and N/2 + 1 to N, numbered as one evening.
+class SoakHalf : public ::testing::TestWithParam<int> {};
+
+TEST_P(SoakHalf, RunAfterRunDieRetryMenuPurchasePauseAndNothingIsLost) {
   test::TempDir dir;
   Soak soak(dir);
   soak.ok("set-int Tutorial 1");  // the menu sends no one to the tutorial
   soak.ok("load 1");
-  const int runs = runsWanted();
-  for (int run = 1; run <= runs && soak.faults < 5; ++run) {
+  const int all = runsWanted(), half = GetParam();
+  const int first = half == 0 ? 1 : all / 2 + 1, last = half == 0 ? all / 2 : all;
+  const int runs = last - first + 1;
+  for (int run = first; run <= last && soak.faults < 5; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     soak.startRun(run);
     soak.play(run, run % kPauseEvery == 0);
@@ -194,13 +200,18 @@ TEST(Soak, RunAfterRunDieRetryMenuPurchasePauseAndNothingIsLost) {
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
     EXPECT_FALSE(has(errors, report)) << report;
   EXPECT_TRUE(soak.game().trailing().empty()) << "nothing but answers on standard output";
-  EXPECT_GT(soak.purchases, 0) << "the shop sold nothing";
+  if (runs >= kMenuEvery) {
+    EXPECT_GT(soak.purchases, 0) << "the shop sold nothing";
+  }
   std::printf(
       "soak: %d runs, %ld s of climbing (%d runs ended after a minute), %d pauses, %d menu visits, %d "
       "purchases, %d interstitials, peak %ld live objects\n",
       runs, soak.playedFrames / 60, soak.endedRuns, soak.pauses, soak.menuVisits, soak.purchases, soak.ads,
       soak.peakObjects);
 }
+
+INSTANTIATE_TEST_SUITE_P(Evening, SoakHalf, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "FirstHalf" : "SecondHalf"; });
 
 }  // namespace
 }  // namespace sky
