@@ -57,6 +57,7 @@ void Engine::frame(double realSeconds) {
   time_.frameDelta = float(scaled);
   time_.time += scaled;
   ++time_.frameCount;
+  sequences_.beginFrame();
 
   phase_ = Phase::Input;
   input_.update();

@@ -112,6 +112,7 @@ Scheduler::Scheduler(const double& gameTime) : now_(gameTime) {
   free_.reserve(kFirstSequences);
   timed_.reserve(kFirstSequences);
   nextFrame_.reserve(kFirstSequences);
+  later_.reserve(kFirstSequences);
   resuming_.reserve(kFirstSequences);
 }
 
@@ -175,7 +176,7 @@ void Scheduler::unlink(uint32_t slot) {
 }
 
 void Scheduler::scheduleAt(uint32_t slot, double seconds) {
-  if (!(seconds > 0)) seconds = 0;  // NaN and negative waits end at the next sequence phase
+  if (!(seconds > 0)) return scheduleNextFrame(slot);  // NaN, 0 and negative waits: the next frame
   Entry& e = entries_[slot];
   e.order = ++order_;
   timed_.push_back({now_ + seconds, e.order, slot, e.gen});
@@ -185,7 +186,7 @@ void Scheduler::scheduleAt(uint32_t slot, double seconds) {
 void Scheduler::scheduleNextFrame(uint32_t slot) {
   Entry& e = entries_[slot];
   e.order = ++order_;
-  nextFrame_.push_back({slot, e.gen});
+  nextFrame_.push_back({slot, e.gen, frame_});
 }
 
 void Scheduler::resume(uint32_t slot) {
@@ -213,7 +214,14 @@ void Scheduler::release(uint32_t slot) {
 void Scheduler::resumeDue() {
   const uint64_t phaseStart = order_;
   resuming_.clear();
-  resuming_.swap(nextFrame_);
+  later_.clear();
+  for (const Waiting& w : nextFrame_) {
+    if (w.frame < frame_)
+      resuming_.push_back({w.slot, w.gen});
+    else
+      later_.push_back(w);
+  }
+  nextFrame_.swap(later_);
   while (!timed_.empty() && timed_.front().wake <= now_ + kDueTolerance &&
          timed_.front().order <= phaseStart) {
     resuming_.push_back({timed_.front().slot, timed_.front().gen});
@@ -258,6 +266,7 @@ void Scheduler::clear() {
   std::fill(firstOf_.begin(), firstOf_.end(), kNone);
   timed_.clear();
   nextFrame_.clear();
+  later_.clear();
   live_ = 0;
 }
 

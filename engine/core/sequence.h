@@ -75,7 +75,8 @@ struct WaitNextFrame {
 };
 /// Waits this many seconds of scaled game time (time scale 0 freezes it).
 inline WaitSeconds wait(double seconds) { return {seconds}; }
-/// Waits for the next frame's sequence phase.
+/// Waits for the next frame's sequence phase: never the phase of the frame it was asked in, so a
+/// sequence started in a physics step or a frame handler resumes once a frame like every other.
 inline WaitNextFrame nextFrame() { return {}; }
 
 /// Runs the sequences of one engine: resumes those whose wait ran out, once per frame.
@@ -88,7 +89,10 @@ class Scheduler {
   /// Takes a sequence started by `starter`'s object (the owner unless the coroutine runs on a
   /// component) and runs it up to its first wait. Nothing runs when the owner is gone or inactive.
   void start(ObjectRef starter, Sequence sequence);
-  /// Resumes every sequence that was due when the phase began.
+  /// A frame begins: waits for the next frame asked from now on belong to this one.
+  void beginFrame() { ++frame_; }
+  /// Resumes every sequence that was due when the phase began; a wait for the next frame asked
+  /// in this frame waits for the next.
   void resumeDue();
   /// Destroys the sequences owned by an object (its frame freed, nothing more runs). One that is
   /// running right now (it deactivated its own object) goes at its next wait.
@@ -133,9 +137,15 @@ class Scheduler {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> firstOf_;  // object index → first slot of its sequences, or kNone
   std::vector<Timed> timed_;       // a min-heap by wake time, then order
-  std::vector<std::pair<uint32_t, uint32_t>> nextFrame_;  // slot, gen
+  struct Waiting {
+    uint32_t slot, gen;
+    uint64_t frame;  // the frame it was asked in
+  };
+  std::vector<Waiting> nextFrame_;
+  std::vector<Waiting> later_;  // asked in this frame: for the next
   std::vector<std::pair<uint32_t, uint32_t>> resuming_;
   uint64_t order_ = 0;
+  uint64_t frame_ = 0;
   size_t live_ = 0;
 };
 

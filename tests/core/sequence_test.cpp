@@ -163,6 +163,41 @@ TEST_F(SequenceTest, ASequenceBelongsToTheBehaviourItRunsOnWhoeverStartsIt) {
   EXPECT_EQ(marks.size(), 2u);
 }
 
+// Starts a sequence from one of its handlers, once: in a physics step or in a frame handler.
+struct Starter : Waiter {
+  SKY_COMPONENT(Starter)
+  bool fromStep = true;
+  bool started = false;
+  void onPhysicsStep() override {
+    if (fromStep) begin();
+  }
+  void onFrame() override {
+    if (!fromStep) begin();
+  }
+  void begin() {
+    if (started) return;
+    started = true;
+    startSequence(everyFrame(3));
+  }
+};
+
+// Wherever a frame starts it, a sequence runs to its first wait at once and then resumes once in
+// each later frame: never a second time in the frame it began in.
+TEST_F(SequenceTest, ASequenceStartedInAFrameResumesFirstInTheNextFrame) {
+  for (const bool fromStep : {true, false}) {
+    Engine e;
+    std::vector<double> m;
+    auto& s = e.world().create("s").add<Starter>();
+    s.marks = &m;
+    s.fromStep = fromStep;
+    e.frame(0.02);
+    EXPECT_EQ(m, (std::vector<double>{1})) << (fromStep ? "physics step" : "frame handler");
+    e.frame(0.02);
+    e.frame(0.02);
+    EXPECT_EQ(m, (std::vector<double>{1, 2, 3})) << (fromStep ? "physics step" : "frame handler");
+  }
+}
+
 // Deactivates its own object halfway through, or has it deactivated from outside.
 struct Quitter : Behaviour {
   SKY_COMPONENT(Quitter)

@@ -26,6 +26,7 @@ struct Options {
   std::string rules = "AB";
   int threads = 0;                    // 0: one per core
   float speed = -1;                   // units/s; < 0: the scene's keyboard speed
+  float reaction = 0.35f;             // seconds the player keeps still from the start
   int show = 20;                      // gaps listed per rule set
   bool dump = false;                  // print what stands around each gap
   std::vector<std::string> harmless;  // hazard kinds left out
@@ -34,9 +35,10 @@ struct Options {
 void usage() {
   std::fprintf(stderr,
                "usage: levelcheck [--seeds N] [--first S] [--height H] [--rules A|B|AB] [--threads T]\n"
-               "                  [--speed U] [--show N] [--dump] [--harmless KIND,...]\n"
+               "                  [--speed U] [--reaction S] [--show N] [--dump] [--harmless KIND,...]\n"
                "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
                "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.\n"
+               "  --reaction S: the player keeps still for S seconds from the start (0.35; 0: steers at once).\n"
                "  --dump lists the surfaces and hazards around each gap (* = landed on).\n"
                "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
                "  kind the gaps owe to.\n");
@@ -105,6 +107,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.threads = int(v);
     else if (flag == "--speed" && v > 0 && v <= 30)
       o.speed = float(v);
+    else if (flag == "--reaction" && v >= 0 && v <= 5)
+      o.reaction = float(v);
     else if (flag == "--show" && v >= 0)
       o.show = int(std::min(v, 1e6));
     else {
@@ -202,7 +206,7 @@ int main(int argc, char** argv) {
       Climb c;
       if (g.error.empty()) {
         if (o.speed > 0) g.jumper.sideSpeed = o.speed;
-        c = climb(g.level, g.jumper, o.height);
+        c = climb(g.level, g.jumper, o.height, o.reaction);
       }
       std::lock_guard<std::mutex> hold(lock);
       if (!g.error.empty()) {

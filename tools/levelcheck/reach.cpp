@@ -29,7 +29,7 @@ class Search : bot::FlightVisitor {
 
   // The player lands on surface i somewhere in `at`, the camera at `camera`. A lower camera leaves
   // more room to fall, so it sends every known landing on its way again.
-  void land(int i, Span at, float camera) {
+  void land(int i, Span at, float camera, int still = 0) {
     if (at.empty()) return;
     const Span fresh = landed_[i].add(at);
     const bool lower = camera < camera_[i] - kCameraStep;
@@ -39,7 +39,7 @@ class Search : bot::FlightVisitor {
       reachedTop_ = level_.surfaces[i].box.top;
       reachedIndex_ = i;
     }
-    work_.push_back({i, lower ? landed_[i] : fresh});
+    work_.push_back({i, lower ? landed_[i] : fresh, still});
   }
 
   // As if the player had come onto surface i anywhere it can stand.
@@ -54,7 +54,7 @@ class Search : bot::FlightVisitor {
     while (!work_.empty() && reachedTop_ <= stopAbove_) {
       const Work w = work_.front();
       work_.pop_front();
-      bounceWaiting(w.surface, w.at);
+      bounceWaiting(w.surface, w.at, w.still);
     }
   }
 
@@ -62,33 +62,35 @@ class Search : bot::FlightVisitor {
   struct Work {
     int surface;
     Span at;
+    int still;  // steps of the bounce that take no steering
   };
 
   void landed(int surface, const Span& there, float camera, size_t) override { land(surface, there, camera); }
 
   // From a surface it can bounce on again, the player can wait until a walking hazard near the arc
   // stands at the end of its walk that suits it; from a once-only one, it meets it anywhere.
-  void bounceWaiting(int i, const Span& at) {
+  void bounceWaiting(int i, const Span& at, int still) {
     const Surface& from = level_.surfaces[i];
     const float top = from.box.top;
     const float apex = model_.arc(from.jumpForce).apex;
     if (from.once || !model_.walkingBetween(top - model_.jumper().deathBelowCamera - 1, top + apex + 1)) {
-      bounce(i, at);
+      bounce(i, at, still);
       return;
     }
     for (const auto stance : {bot::FlightModel::Stance::LeftEnd, bot::FlightModel::Stance::RightEnd}) {
       model_.stance(stance);
-      bounce(i, at);
+      bounce(i, at, still);
     }
     model_.stance(bot::FlightModel::Stance::Swept);
   }
 
   // Follows one bounce from surface i for every start in `at`; the camera follows the player up
   // from where it stood when the player landed there.
-  void bounce(int i, Span at) {
+  void bounce(int i, Span at, int still) {
     const bot::Surface& from = level_.surfaces[i];
     const float rest = from.box.top + model_.jumper().restGap;
-    model_.follow(model_.arc(from.jumpForce), rest, std::move(at), camera_[i], from.once ? i : -1, *this);
+    model_.follow(model_.arc(from.jumpForce), rest, std::move(at), camera_[i], from.once ? i : -1, *this,
+                  still);
   }
 
   const Level& level_;
@@ -138,12 +140,23 @@ float speedToCross(const Level& level, const Jumper& j, const Search& reached, f
 
 }  // namespace
 
-Climb climb(const Level& level, const Jumper& jumper, float goal) {
+int stillStepsAfterStart(const Level& level, const Jumper& j, float startTop, float reactionSeconds) {
+  const int reaction = int(std::ceil(reactionSeconds / j.step - 1e-4f));
+  if (reaction <= 0) return 0;
+  const float drop = level.startY + j.feet - (startTop + j.restGap);
+  const bot::Arc fall = bot::arcFrom(0, j);
+  int falling = 0;
+  while (size_t(falling + 1) < fall.rise.size() && -fall.rise[size_t(falling)] < drop) ++falling;
+  return std::max(0, reaction - falling);
+}
+
+Climb climb(const Level& level, const Jumper& jumper, float goal, float reactionSeconds) {
   Climb result;
   const int start = startSurface(level, jumper);
   if (start < 0) return result;
   Search search(level, jumper, jumper.sideSpeed);
-  search.land(start, Span(level.startX - 0.001f, level.startX + 0.001f), level.startY);
+  const int still = stillStepsAfterStart(level, jumper, level.surfaces[size_t(start)].box.top, reactionSeconds);
+  search.land(start, Span(level.startX - 0.001f, level.startX + 0.001f), level.startY, still);
   search.run();
   const auto& s = level.surfaces;
   // Surfaces up to this height were tried as fresh starts: above a gap where nothing can be stood

@@ -28,7 +28,13 @@ struct Climb {
 };
 
 /// Climbs from the player's start to `goal` (a surface at least that high). After a gap the climb
-/// goes on from the surfaces just above it, so every gap of the level is reported.
-Climb climb(const Level& level, const Jumper& jumper, float goal);
+/// goes on from the surfaces just above it, so every gap of the level is reported. The player
+/// keeps still for `reactionSeconds` from the run's start (its first fall and the first bounce's
+/// start), as a person does before seeing where to go.
+Climb climb(const Level& level, const Jumper& jumper, float goal, float reactionSeconds = 0);
+
+/// The physics steps a bounce from the start surface is under way before `reactionSeconds` have
+/// passed since the run began: the player first falls from where it stands onto that surface.
+int stillStepsAfterStart(const Level& level, const Jumper& jumper, float startTop, float reactionSeconds);
 
 }  // namespace sky::levelcheck
