@@ -18,6 +18,7 @@
 #include "game/platforms/platform.h"
 #include "game/run/camera_script.h"
 #include "game/run/death_zones.h"
+#include "game/run/keep_in_column.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -45,6 +46,8 @@ void setSkins(Engine& e, Player& p) {
   }
 }
 
+constexpr Vec2 kBodySize{0.44f, 0.5f};
+
 // Children by index: 0 hit area, 1 free, 2 rocket, 3 propeller hat, 4 jump particles, 5 shield.
 GameObject& buildPlayer(Engine& e) {
   GameObject& o = makeObject(e, tags::kPlayerName, nullptr, {0, 0.6f, 0});
@@ -52,7 +55,7 @@ GameObject& buildPlayer(Engine& e) {
   auto& body = o.add<Rigidbody2D>(BodyType::Dynamic);
   body.setGravityScale(tuning::kPlayerGravityScale);
   body.setBullet(true);
-  addBox(o, {0.44f, 0.5f}, Box::Solid, {0, -0.03f}).setFriction(0);
+  addBox(o, kBodySize, Box::Solid, {0, -0.03f}).setFriction(0);
   addSprite(e, o, "player_1_up", tuning::kOrderPlayer);
   o.add<Animator>(playerController());
 
@@ -88,6 +91,10 @@ GameObject& buildPlayer(Engine& e) {
   player.head = ObjectRef(o.child(1));
   player.particle_jump = Ref<ParticleSystem>(particles);
   setSkins(e, player);
+  // After the player's step: a rocket switches the body's collider off, and the walls with it.
+  auto& column = o.add<C_KeepInColumn>();
+  column.right = tuning::kWallX - tuning::kWallWidth / 2 - kBodySize.x / 2;
+  column.left = -column.right;
   return o;
 }
 
@@ -102,7 +109,7 @@ GameObject& buildWalls(Engine& e, bool left) {
     GameObject& seg = makeObject(e, std::string(left ? "LeftWall_" : "Wall_") + std::to_string(i), nullptr,
                                  {x, centre(i), 0});
     seg.setTag(left ? tags::kLeftWall : tags::kWall);
-    BoxCollider2D& box = addBox(seg, {0.5f, tuning::kWallSegmentHeight}, Box::Solid);
+    BoxCollider2D& box = addBox(seg, {tuning::kWallWidth, tuning::kWallSegmentHeight}, Box::Solid);
     box.setFriction(0);
     box.setSidesOnly(true);  // no footing at the seams between segments
     // One sprite the segment's height: no child objects, the run scene's count stays low.
@@ -147,7 +154,9 @@ void buildRecycling(Engine& e, GameObject& camera, GameObject& nextLeft, GameObj
 void buildBottomZone(Engine& e, GameObject& camera) {
   GameObject& bottom = makeObject(e, "BottomZone", nullptr, {0, -PlayerDeath::kBelowCamera, 0});
   addBox(bottom, {16, 1}, Box::Trigger);
-  bottom.add<PlayerDeath>().camera = ObjectRef(camera);
+  auto& zone = bottom.add<PlayerDeath>();
+  zone.camera = ObjectRef(camera);
+  zone.columnHalfWidth = tuning::kWallX;
   bottom.add<C_SpareFromRecycling>();  // it lags behind a rocket by up to a second and more
 }
 
@@ -169,6 +178,7 @@ void buildSpawner(Engine& e) {
   s.buff_1 = rocketTemplate();
   s.invulnerable_ = shieldTemplate();
   s.coin_ = coinTemplate();
+  s.fairStartHeight = tuning::kFairStartHeight;
   o.add<C_SpareFromRecycling>();  // should the level ever fall behind, the spawner still stays
   auto& follow = o.add<C_FollowSpawnFront>();
   follow.spawner = Ref<proceudal_platforms>(s);

@@ -18,7 +18,7 @@ inline constexpr float kPlayerMovementSpeed = 35.0f;
 
 // The view: 7 units wide on a 9:16 screen (orthographic size = half the height).
 inline constexpr float kViewHalfHeight = 6.22f;
-inline constexpr float kWallX = 3.35f;
+inline constexpr float kWallX = 3.35f, kWallWidth = 0.5f;
 inline constexpr float kWallSegmentHeight = 4.0f;  // the wall sprite's height, eight brick rows
 // The recycling line, relative to the camera: below it everything goes (the area reaches this far
 // down, far more than any camera jump). The bottom zone is spared: between its once-a-second jumps
@@ -32,6 +32,11 @@ inline constexpr float kWallColumnBottom = -22.0f;
 // The spawner's area trails the spawn front by this much and meets the column's top segment, so the
 // front stays at least 22 above the camera: a screen above the top of the view.
 inline constexpr float kSpawnerBelowFront = 9.0f;
+
+// A fair start: the first bounce from the start platform rises to 4.3 (the hit area's top to 4.5),
+// and a person needs a quarter to half a second to see and steer; no fire platform stands below
+// this height, so the flames of the first spawn steps are never in the way of the first bounce.
+inline constexpr float kFairStartHeight = 5.0f;
 
 // Sizes (world units).
 inline constexpr float kPlatformWidth = 1.2f, kPlatformHeight = 0.25f;

@@ -172,9 +172,10 @@ Jumper readJumper(World& world) {
     }
   // The bottom zone's top below the camera it trails.
   world.forEach([&](GameObject& o) {
-    if (!o.get<PlayerDeath>()) return;
+    const PlayerDeath* zone = o.get<PlayerDeath>();
+    if (!zone) return;
     if (const BoxCollider2D* box = o.get<BoxCollider2D>())
-      j.deathBelowCamera = PlayerDeath::kBelowCamera - box->size().y * o.transform().lossyScale().y / 2;
+      j.deathBelowCamera = zone->belowCamera() - box->size().y * o.transform().lossyScale().y / 2;
   });
   return j;
 }

@@ -1,8 +1,14 @@
 #include "game/levelgen/proceudal_platforms.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/run/death_zones.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 
@@ -25,6 +31,7 @@ void proceudal_platforms::describe(Describer& d) {
   d.field("levelWidth", levelWidth);
   d.field("minY", minY);
   d.field("maxY", maxY);
+  d.field("fairStartHeight", fairStartHeight);
   d.field("spawnPos", spawnPos);
   d.field("lastJumper", lastJumper);
   d.field("lastSaw", lastSaw);
@@ -52,6 +59,8 @@ void proceudal_platforms::validate(std::vector<std::string>& errors) const {
 }
 
 void proceudal_platforms::onStart() {
+  recent_.reserve(kRecent);
+  takeables_.reserve(kRecent);
   for (int i = 0; i < kStartSteps; ++i) mainStep(true);
   demo = engine().store().getFloat(keys::kPlayerScore, 0.0f) <= kRuleSetBAbove;
 }
@@ -70,11 +79,15 @@ void proceudal_platforms::mainStep(bool ruleSetA) {
     InstiantePlatform(spawnPos);
   else
     InstiantePlatformSecond(spawnPos);
+  keepTakeablesClear();
 }
 
 float proceudal_platforms::drawX() { return engine().random().range(-levelWidth, levelWidth); }
 
-void proceudal_platforms::place(const Template& tpl, Vec3 p) { engine().instantiate(tpl, p); }
+void proceudal_platforms::place(const Template& tpl, Vec3 p) {
+  lastPlaced_ = engine().instantiate(tpl, p);
+  remember(recent_, lastPlaced_);
+}
 
 void proceudal_platforms::plain(Vec3 p) {
   place(prefab, p);
@@ -82,7 +95,85 @@ void proceudal_platforms::plain(Vec3 p) {
 }
 
 void proceudal_platforms::coinChance(Vec3 p) {
-  if (engine().random().range(0, 4) == 1) place(coin_, {p.x, p.y + 0.4f, p.z});
+  if (engine().random().range(0, 4) == 1) placeTakeable(coin_, {p.x, p.y + 0.4f, p.z});
+}
+
+void proceudal_platforms::placeTakeable(const Template& tpl, Vec3 p) {
+  place(tpl, p);
+  remember(takeables_, lastPlaced_);
+}
+
+void proceudal_platforms::remember(std::vector<ObjectRef>& list, ObjectRef o) {
+  if (!o) return;
+  if (list.size() >= kRecent) list.erase(list.begin());
+  list.push_back(o);
+}
+
+namespace {
+
+struct Box {
+  float left, right, bottom, top;
+  bool overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
+// The world box of an object's first box collider.
+std::optional<Box> boxOf(const GameObject& o) {
+  const BoxCollider2D* b = o.get<BoxCollider2D>();
+  if (!b) return std::nullopt;
+  const Transform& t = o.transform();
+  const Vec3 at = t.position(), scale = t.lossyScale();
+  const float cx = at.x + b->offset().x * scale.x, cy = at.y + b->offset().y * scale.y;
+  const float hw = std::fabs(b->size().x * scale.x) / 2, hh = std::fabs(b->size().y * scale.y) / 2;
+  return Box{cx - hw, cx + hw, cy - hh, cy + hh};
+}
+
+bool carried(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->get<Rigidbody2D>()) return true;
+  return false;
+}
+
+// The deadly boxes of a placed object and its children. A harm carried by a body walks: it covers
+// the whole width of its root's box, where it may walk.
+void harmOf(const GameObject& root, std::vector<Box>& out) {
+  const std::optional<Box> span = boxOf(root);
+  std::vector<const GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    for (const GameObject* c : o->children()) stack.push_back(c);
+    if (!o->get<DeathZone>()) continue;
+    std::optional<Box> harm = boxOf(*o);
+    if (!harm) continue;
+    if (span && carried(*o)) harm->left = std::min(harm->left, span->left), harm->right = std::max(harm->right, span->right);
+    out.push_back(*harm);
+  }
+}
+
+}  // namespace
+
+// A coin or power-up in a hazard's deadly box (a fire platform's flames, a saw just above) could
+// only be taken by dying: it floats just over the harm instead, where a bounce beside it takes it.
+// Looked at after every step, over what the last steps placed.
+void proceudal_platforms::keepTakeablesClear() {
+  std::vector<Box> harm;
+  for (const ObjectRef& r : recent_)
+    if (const GameObject* o = r.get()) harmOf(*o, harm);
+  for (const ObjectRef& r : takeables_) {
+    GameObject* t = r.get();
+    if (!t) continue;
+    for (int tries = 0; tries < kRecent; ++tries) {
+      const std::optional<Box> box = boxOf(*t);
+      if (!box) break;
+      float lift = 0;
+      for (const Box& h : harm)
+        if (h.overlaps(*box)) lift = std::max(lift, h.top - box->bottom + kCoinOverHarm);
+      if (lift <= 0) break;
+      Vec3 at = t->transform().position();
+      at.y += lift;
+      t->transform().setPosition(at);
+    }
+  }
 }
 
 // The two rule sets share one shape; only their thresholds differ.
@@ -148,7 +239,7 @@ void proceudal_platforms::applyRules(const RuleSet& rules, Vec3 p) {
       }
       break;
     case 6:
-      place(h > rules.fireAbove ? fireplat : prefab, p);
+      place(h > rules.fireAbove && h > fairStartHeight ? fireplat : prefab, p);
       coinChance(p);
       break;
   }
@@ -204,11 +295,11 @@ void proceudal_platforms::InstanceBuff(Vec3 p) {
   const int b = engine().random().range(0, 4);
   place(prefab, p);
   if (b == 0)
-    place(buff_0, {p.x, h + 0.4f, p.z});
+    placeTakeable(buff_0, {p.x, h + 0.4f, p.z});
   else if (b == 1)
-    place(buff_1, {p.x, h + 0.4f, p.z});
+    placeTakeable(buff_1, {p.x, h + 0.4f, p.z});
   else if (b == 2)
-    place(invulnerable_, {p.x, h + 0.4f, p.z});
+    placeTakeable(invulnerable_, {p.x, h + 0.4f, p.z});
 }
 
 }  // namespace sky

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/engine.h"
 
 namespace sky {
@@ -25,6 +27,9 @@ class proceudal_platforms : public Behaviour {
   float levelWidth = 2.5f;
   float minY = 0.5f;
   float maxY = 1.5f;
+  // A fair start: up to this height a fire platform's step places a plain platform, so the first
+  // bounces from the start meet no flames before a person has seen them (0: no such rule).
+  float fairStartHeight = 0;
 
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
@@ -37,6 +42,8 @@ class proceudal_platforms : public Behaviour {
   static constexpr int kStartSteps = 16;
   static constexpr int kWallSteps = 10;
   static constexpr float kRuleSetBAbove = 60;
+  /// A coin lifted out of a hazard's harm floats this far over its top.
+  static constexpr float kCoinOverHarm = 0.02f;
 
  private:
   friend struct SpawnerProbe;  // tests reach the rule sets and spacing heights
@@ -51,6 +58,9 @@ class proceudal_platforms : public Behaviour {
   void cluster(Vec3 p);
   void coinChance(Vec3 p);
   void place(const Template& tpl, Vec3 p);
+  void placeTakeable(const Template& tpl, Vec3 p);
+  void remember(std::vector<ObjectRef>& list, ObjectRef o);
+  void keepTakeablesClear();
   float drawX();
 
   Vec3 spawnPos{0, 0.5f, 0};
@@ -59,6 +69,11 @@ class proceudal_platforms : public Behaviour {
   float lastBuff = 0;
   float lastEnemy = 0;
   bool demo = true;
+  // What the last steps placed, and the coins and power-ups among them: none is left in a harm.
+  static constexpr size_t kRecent = 12;
+  ObjectRef lastPlaced_;
+  std::vector<ObjectRef> recent_;
+  std::vector<ObjectRef> takeables_;
 };
 
 }  // namespace sky

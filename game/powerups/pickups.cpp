@@ -1,6 +1,6 @@
 #include "game/powerups/pickups.h"
 
-#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 
@@ -21,16 +21,6 @@ bool isHitArea(const Collider2D& other) { return other.gameObject().compareTag(t
 
 ObjectRef childOf(const ObjectRef& o, size_t index) { return o ? ObjectRef(o->child(index)) : ObjectRef(); }
 
-void setActive(const ObjectRef& o, bool on) {
-  if (GameObject* g = o.get()) g->setActive(on);
-}
-
-void enableBox(GameObject* o, bool on) {
-  if (BoxCollider2D* box = o ? o->get<BoxCollider2D>() : nullptr) box->setEnabled(on);
-}
-
-GameObject* objectOf(const Ref<Player>& p) { return p ? &p->gameObject() : nullptr; }
-
 }  // namespace
 
 // ---- Borrocopter ----
@@ -46,6 +36,7 @@ void Borrocopter::describe(Describer& d) {
 void Borrocopter::onStart() {
   player_GO_ = findWithTag(tags::kPlayer);
   player = player_GO_ ? player_GO_->get<Player>() : nullptr;
+  takings_.attach(player_GO_.get());
   gorrocop = childOf(player_GO_, 3);
   player_GO_ = childOf(player_GO_, 0);
   multiplier = readMultiplier(engine().store(), keys::kBorrocopterMultiplier);
@@ -53,28 +44,26 @@ void Borrocopter::onStart() {
 
 void Borrocopter::onTriggerEnter(Collider2D& other) {
   if (!isHitArea(other)) return;
-  setActive(gorrocop, true);
-  if (Player* p = player.get()) p->noDamage = true;
+  takings_.hold(C_PowerHolds::kProtection);
   destroy(child);
+  ++takings_.running;
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
-  if (Player* p = player.get()) p->borrocopter_is_active = true;
+  takings_.hold(C_PowerHolds::kLift);
 }
+
+void Borrocopter::onRemoval() { takings_.releaseAll(); }
 
 Sequence Borrocopter::ExecuteAfterTime(float time) {
   co_await wait(time);
-  setActive(gorrocop, false);
-  if (Player* p = player.get()) {
-    p->noDamage = false;
-    p->borrocopter_is_active = false;
-  }
+  takings_.release(C_PowerHolds::kLift);
+  takings_.release(C_PowerHolds::kProtection);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
 
-// The hat never switches the hit area off; this brings it back if a rocket left it off.
+// The pickup goes once the last of its takings has ended.
 Sequence Borrocopter::Invenciblelayer(float time) {
   co_await wait(time);
-  enableBox(player_GO_.get(), true);
-  destroy(ObjectRef(gameObject()));
+  if (--takings_.running <= 0) destroy(ObjectRef(gameObject()));
 }
 
 // ---- RocketScript ----
@@ -90,6 +79,7 @@ void RocketScript::describe(Describer& d) {
 void RocketScript::onStart() {
   player_death_collider = find(tags::kPlayerName);
   player_controller = player_death_collider ? player_death_collider->get<Player>() : nullptr;
+  takings_.attach(player_death_collider.get());
   rocket = childOf(player_death_collider, 2);
   player_death_collider = childOf(player_death_collider, 0);
   multiplier = readMultiplier(engine().store(), keys::kRocketMultiplier);
@@ -97,26 +87,25 @@ void RocketScript::onStart() {
 
 void RocketScript::onTriggerEnter(Collider2D& other) {
   if (!isHitArea(other)) return;
-  setActive(rocket, true);
-  enableBox(objectOf(player_controller), false);
-  enableBox(player_death_collider.get(), false);
+  takings_.hold(C_PowerHolds::kHitAreaOff);
   destroy(child);
+  ++takings_.running;
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
-  if (Player* p = player_controller.get()) p->rocket_is_active = true;
+  takings_.hold(C_PowerHolds::kRocket);
 }
+
+void RocketScript::onRemoval() { takings_.releaseAll(); }
 
 Sequence RocketScript::ExecuteAfterTime(float time) {
   co_await wait(time);
-  setActive(rocket, false);
-  if (Player* p = player_controller.get()) p->rocket_is_active = false;
-  enableBox(objectOf(player_controller), true);
+  takings_.release(C_PowerHolds::kRocket);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
 
 Sequence RocketScript::Invenciblelayer(float time) {
   co_await wait(time);
-  enableBox(player_death_collider.get(), true);
-  destroy(ObjectRef(gameObject()));
+  takings_.release(C_PowerHolds::kHitAreaOff);
+  if (--takings_.running <= 0) destroy(ObjectRef(gameObject()));
 }
 
 // ---- Inbulnerable ----
@@ -132,29 +121,34 @@ void Inbulnerable::describe(Describer& d) {
 void Inbulnerable::onStart() {
   player_GO_ = findWithTag(tags::kPlayer);
   player = player_GO_ ? player_GO_->get<Player>() : nullptr;
+  takings_.attach(player_GO_.get());
   gorrocop = childOf(find(tags::kPlayerName), 5);
   player_GO_ = childOf(player_GO_, 0);
   multiplier = readMultiplier(engine().store(), keys::kInvulnerableMultiplier);
 }
 
+// The bubble shows for as long as it protects: through the grace period too.
 void Inbulnerable::onTriggerEnter(Collider2D& other) {
   if (!isHitArea(other)) return;
-  setActive(gorrocop, true);
-  if (Player* p = player.get()) p->noDamage = true;
+  takings_.hold(C_PowerHolds::kShield);
+  takings_.hold(C_PowerHolds::kProtection);
   destroy(child);
+  ++takings_.running;
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
 }
 
+void Inbulnerable::onRemoval() { takings_.releaseAll(); }
+
 Sequence Inbulnerable::ExecuteAfterTime(float time) {
   co_await wait(time);
-  setActive(gorrocop, false);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
 
 Sequence Inbulnerable::Invenciblelayer(float time) {
   co_await wait(time);
-  if (Player* p = player.get()) p->noDamage = false;
-  destroy(ObjectRef(gameObject()));
+  takings_.release(C_PowerHolds::kShield);
+  takings_.release(C_PowerHolds::kProtection);
+  if (--takings_.running <= 0) destroy(ObjectRef(gameObject()));
 }
 
 }  // namespace sky

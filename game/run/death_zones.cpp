@@ -67,24 +67,72 @@ void PlayerDeath::describe(Describer& d) {
   d.field("death_panel", death_panel);
   d.field("audio_dead", audio_dead);
   d.field("counter", counter);
+  d.field("columnHalfWidth", columnHalfWidth);
 }
 
 void PlayerDeath::onStart() { linkPlayer(*this); }
 
 void PlayerDeath::onFrame() {
+  followView();
   counter += deltaTime();
-  if (counter <= 1) return;
-  if (GameObject* cam = camera.get()) {
-    const Vec3 c = cam->transform().position();
-    gameObject().transform().setPosition({c.x, c.y - kBelowCamera, 0});
+  if (counter > 1) {
+    if (GameObject* cam = camera.get()) {
+      const Vec3 c = cam->transform().position();
+      placedBelow_ = belowCamera();
+      gameObject().transform().setPosition({c.x, c.y - placedBelow_, 0});
+    }
+    counter = 0;
   }
-  counter = 0;
+  catchStray();
+}
+
+const Camera* PlayerDeath::view() const {
+  const GameObject* cam = camera.get();
+  return cam ? cam->get<Camera>() : nullptr;
+}
+
+// The view's half-height beyond the laid-out screen's, computed as the lens is fitted to that
+// screen, so 1080 × 1920 gives exactly 6.5.
+float PlayerDeath::belowCamera() const {
+  const Camera* c = view();
+  if (!c) return kBelowCamera;
+  const float laidOut = ((c->usableColumnWidth() * kLaidOutHeight) / kLaidOutWidth) * 0.5f;
+  return kBelowCamera + (c->usableSize() - laidOut);
+}
+
+// A screen that turns or resizes moves the view's bottom edge at once: the zone keeps its distance
+// from it between its jumps.
+void PlayerDeath::followView() {
+  const float below = belowCamera();
+  if (below == placedBelow_) return;
+  Vec3 at = gameObject().transform().position();
+  at.y -= below - placedBelow_;
+  gameObject().transform().setPosition(at);
+  placedBelow_ = below;
+}
+
+// Nothing holds a player that got past the walls or below the zone: it dies there, so every run
+// ends.
+void PlayerDeath::catchStray() {
+  const GameObject* p = player.get();
+  const GameObject* cam = camera.get();
+  const Player* controller = player_controller.get();
+  if (!p || !cam || !controller || controller->deadth) return;
+  const Vec3 at = p->transform().position();
+  const float zoneTop = gameObject().transform().position().y;
+  const bool out = std::fabs(at.x - cam->transform().position().x) > columnHalfWidth || at.y < zoneTop;
+  outside_ = out ? outside_ + deltaTime() : 0;
+  if (outside_ > kOutsideSeconds) die();
+}
+
+void PlayerDeath::die() {
+  kill(m_Animator, player_controller);
+  is_collision = true;
 }
 
 void PlayerDeath::onTriggerEnter(Collider2D& other) {
   if (!other.gameObject().compareTag(tags::kDeathPlayerZone)) return;
-  kill(m_Animator, player_controller);
-  is_collision = true;
+  die();
 }
 
 // ---- DeathPlatformZone ----

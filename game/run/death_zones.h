@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -24,8 +25,11 @@ class DeathZone : public Behaviour {
   void describe(Describer& d) override;
 };
 
-/// The bottom zone: trails 6.5 below the camera, jumping there about once a second, and kills the
-/// player on entry, invulnerable or not.
+/// The bottom zone: trails below the camera, jumping there about once a second, and kills the
+/// player on entry, invulnerable or not. It keeps as far below the view's bottom edge as it is on
+/// the 9:16 screen the climb was laid out for (6.5 below the camera there), on every screen shape
+/// and whenever the view changes, so the player dies once the character has left the screen. A
+/// player outside the play column, or below the zone (a teleport, a fault), dies within a second.
 class PlayerDeath : public Behaviour {
   SKY_COMPONENT(PlayerDeath)
  public:
@@ -37,13 +41,32 @@ class PlayerDeath : public Behaviour {
   ObjectRef death_panel;
   Ref<AudioSource> audio_dead;
   float counter = 0;
+  // Half the play column's width about the camera's x (set on the scene): a player beyond it has
+  // left the level.
+  float columnHalfWidth = 3.35f;
 
   void onStart() override;
   void onFrame() override;
   void onTriggerEnter(Collider2D& other) override;
   void describe(Describer& d) override;
 
+  /// The zone's distance below the camera for the view the camera shows now.
+  float belowCamera() const;
+
+  /// Below the camera on the screen the climb was laid out for, 1080 × 1920.
   static constexpr float kBelowCamera = 6.5f;
+  static constexpr float kLaidOutWidth = 1080, kLaidOutHeight = 1920;
+  /// How long a player may stay outside the column or below the zone before it dies.
+  static constexpr float kOutsideSeconds = 1.0f;
+
+ private:
+  const Camera* view() const;
+  void followView();
+  void catchStray();
+  void die();
+
+  float placedBelow_ = kBelowCamera;  // the distance the zone was last placed at
+  float outside_ = 0;                 // seconds the player has been out of the level
 };
 
 /// The recycling area: moves side-wall segments up to the next wall position and destroys every

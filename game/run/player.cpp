@@ -76,14 +76,15 @@ void Player::onStart() {
   normal_ad = store.getInt(keys::kNormalAd, 0);
 }
 
-// Index 0 takes pair 1 ... index 6 pair 7; anything else leaves both sprites empty.
+// Index 0 takes pair 1 ... index 6 pair 7. Any other value, or a pair without sprites (an edited
+// or damaged save), takes the first skin: the character is never invisible.
 bool Player::pickSkin(int index) {
   const std::pair<Sprite*, Sprite*> pairs[] = {
       {&go_down_sprite_1, &go_up_sprite_1}, {&go_down_sprite_2, &go_up_sprite_2},
       {&go_down_sprite_3, &go_up_sprite_3}, {&go_down_sprite_4, &go_up_sprite_4},
       {&go_down_sprite_5, &go_up_sprite_5}, {&go_down_sprite_6, &go_up_sprite_6},
       {&go_down_sprite_7, &go_up_sprite_7}};
-  if (index < 0 || index >= 7) return false;
+  if (index < 0 || index >= 7 || !*pairs[index].first || !*pairs[index].second) index = 0;
   go_down_sprite = *pairs[index].first;
   go_up_sprite = *pairs[index].second;
   return true;

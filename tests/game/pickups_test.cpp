@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 #include <optional>
 
 #include "engine/physics/physics.h"
@@ -68,29 +72,31 @@ struct Kind {
   const char* key;
   float base;
   std::function<Behaviour&(PickupScene&)> make;
-  std::function<bool(PickupScene&)> on;  // the power runs
+  std::function<bool(PickupScene&)> on;  // the power runs (invulnerability: it protects)
+  bool onThroughGrace;                   // invulnerability protects, and shows, through its grace
 };
 const Kind kKinds[] = {
     {"propeller hat", keys::kBorrocopterMultiplier, 3.4f,
      [](PickupScene& s) -> Behaviour& { return s.make<Borrocopter>(); },
-     [](PickupScene& s) { return s.controller->borrocopter_is_active; }},
+     [](PickupScene& s) { return s.controller->borrocopter_is_active; }, false},
     {"invulnerability", keys::kInvulnerableMultiplier, 5.4f,
      [](PickupScene& s) -> Behaviour& { return s.make<Inbulnerable>(); },
-     [](PickupScene& s) { return s.visual(5); }},
+     [](PickupScene& s) { return s.visual(5); }, true},
     {"rocket", keys::kRocketMultiplier, 4.0f,
      [](PickupScene& s) -> Behaviour& { return s.make<RocketScript>(); },
-     [](PickupScene& s) { return s.controller->rocket_is_active; }},
+     [](PickupScene& s) { return s.controller->rocket_is_active; }, false},
 };
 
 // The power ends within a frame after base × multiplier, the pickup 0.7 s after that.
 void expectLasts(PickupScene& s, const Kind& k, Behaviour& pickup, float seconds) {
   ObjectRef object(pickup.gameObject());
   s.take(pickup);
+  const double on = seconds + (k.onThroughGrace ? kPickupGraceSeconds : 0);
   const double lasted = s.secondsWhile([&] { return k.on(s); });
-  EXPECT_GE(lasted, seconds - 1e-4) << k.name;
-  EXPECT_LT(lasted, seconds + 0.02 + 1e-4) << k.name;
+  EXPECT_GE(lasted, on - 1e-4) << k.name;
+  EXPECT_LT(lasted, on + 0.02 + 1e-4) << k.name;
   const double grace = s.secondsWhile([&] { return bool(object); });
-  EXPECT_NEAR(grace, 0.7, 0.021) << k.name;
+  EXPECT_NEAR(grace, k.onThroughGrace ? 0 : 0.7, 0.021) << k.name;
 }
 
 TEST(Pickups, AnAbsentOrZeroMultiplierIsStoredAsOneAndGivesTheBaseDuration) {
@@ -156,21 +162,16 @@ TEST(Pickups, TakingSwitchesThePowerOnAsEachKindDoes) {
   }
 }
 
-// What each grace period ends: the hat and the rocket bring the hit area back; invulnerability
-// protects through it; the rocket's body box is back when the power ends.
+// What each grace period ends: the rocket brings the hit area back; invulnerability protects, and
+// shows, through it; the rocket's body box is back when the power ends.
 TEST(Pickups, TheGracePeriodEndsWhatProtectionRemains) {
   {
     PickupScene s;
     Behaviour& hat = s.make<Borrocopter>();
     s.take(hat);
-    s.hitBox->setEnabled(false);  // as a rocket would leave it
     s.run(3.42);
     EXPECT_FALSE(s.controller->noDamage) << "the hat's protection ends with it";
     EXPECT_FALSE(s.visual(3));
-    EXPECT_FALSE(s.hitBox->enabled());
-    s.run(0.66);
-    EXPECT_FALSE(s.hitBox->enabled());
-    s.run(0.04);
     EXPECT_TRUE(s.hitBox->enabled());
   }
   {
@@ -178,11 +179,12 @@ TEST(Pickups, TheGracePeriodEndsWhatProtectionRemains) {
     Behaviour& shield = s.make<Inbulnerable>();
     s.take(shield);
     s.run(5.42);
-    EXPECT_FALSE(s.visual(5));
     s.run(0.66);
     EXPECT_TRUE(s.controller->noDamage) << "still protected in the grace period";
+    EXPECT_TRUE(s.visual(5)) << "and the bubble says so";
     s.run(0.04);
     EXPECT_FALSE(s.controller->noDamage);
+    EXPECT_FALSE(s.visual(5));
   }
   {
     PickupScene s;
@@ -214,10 +216,9 @@ TEST(Pickups, AFrozenGameFreezesTheWaits) {
   }
 }
 
-// No record of having been taken: a second entry repeats the taking and starts a second pair of
-// sequences; the first pair still ends the power, and its grace period removes the pickup with the
-// second pair.
-TEST(Pickups, ASecondEntryRepeatsTheTaking) {
+// A second entry repeats the taking: the power lasts from it, and the pickup stays until the last
+// taking's grace is over.
+TEST(Pickups, ASecondEntryRepeatsTheTakingAndThePowerRunsFromIt) {
   PickupScene s;
   Behaviour& hat = s.make<Borrocopter>();
   ObjectRef object(hat.gameObject());
@@ -225,51 +226,98 @@ TEST(Pickups, ASecondEntryRepeatsTheTaking) {
   s.run(1);
   s.take(hat);
   EXPECT_EQ(s.engine.sequences().running(), 2u);
-  s.run(2.42);
+  s.run(2.42);  // the first taking's end
+  EXPECT_TRUE(s.controller->borrocopter_is_active);
+  EXPECT_TRUE(s.visual(3));
+  s.run(1.0);  // 4.42: the second's
   EXPECT_FALSE(s.controller->borrocopter_is_active);
+  EXPECT_FALSE(s.visual(3));
   s.run(0.7);
   EXPECT_FALSE(object);
   EXPECT_EQ(s.engine.sequences().running(), 0u);
 }
 
-// Shared flags are not counted: the first power to end clears them, whatever else still runs.
-TEST(Pickups, PowersThatShareAFlagDoNotStack) {
-  {
+// What is shown is what is true, whatever the order of takings, re-takings and endings: each
+// visual, flag and collider is on exactly while some taking that holds it runs. A hat lifts,
+// shows and protects for 3.4 s; a rocket flies, shows and has the body's box off for 4 s, the hit
+// area's 4.7 s; invulnerability protects and shows for 6.1 s. Checked on every frame.
+TEST(Pickups, EveryVisualAndFlagIsOnExactlyWhileATakingHoldsIt) {
+  enum K { Hat, Shield, Rocket };
+  struct Case {
+    K first, second;
+    double apart;
+    bool again;  // the second is the first pickup entered again
+  };
+  const Case cases[] = {
+      {Hat, Hat, 2, false},         {Hat, Hat, 2, true},          {Hat, Shield, 1, false},
+      {Shield, Hat, 4, false},      {Shield, Shield, 5.88, true}, {Shield, Shield, 3, false},
+      {Hat, Rocket, 3, false},      {Rocket, Hat, 1, false},      {Rocket, Rocket, 4.3, true},
+      {Shield, Rocket, 5.5, false}, {Rocket, Shield, 2, false},
+  };
+  const double kLength[] = {3.4, 6.1, 4.0};
+  for (const Case& c : cases) {
     PickupScene s;
-    s.take(s.make<Borrocopter>());
-    s.run(1);
-    s.take(s.make<Inbulnerable>());
-    s.run(2.42);  // the hat ends at 3.4
-    EXPECT_FALSE(s.controller->noDamage);
-    EXPECT_TRUE(s.visual(5)) << "the shield still shows";
-    s.run(3.0);  // the shield at 6.4, its grace at 7.1
-    EXPECT_FALSE(s.visual(5));
-    s.controller->noDamage = true;
-    s.run(0.7);
-    EXPECT_FALSE(s.controller->noDamage) << "the shield's grace clears it again";
-  }
-  {
-    PickupScene s;
-    s.take(s.make<Borrocopter>());
-    s.run(2);
-    s.take(s.make<Borrocopter>());
-    s.run(1.42);
-    EXPECT_FALSE(s.controller->borrocopter_is_active) << "the first hat's end, the second still running";
-    EXPECT_FALSE(s.visual(3));
+    const std::string name = std::string(kKinds[c.first].name) + " then " + kKinds[c.second].name +
+                             (c.again ? " again" : "") + " after " + std::to_string(c.apart);
+    std::vector<std::pair<K, double>> takings = {{c.first, 0.0}, {c.second, c.apart}};
+    auto makeKind = [&](K k) -> Behaviour& { return kKinds[k].make(s); };
+    Behaviour* first = &makeKind(c.first);
+    Behaviour* second = c.again ? first : &makeKind(c.second);
+    const double start = s.engine.time().time;
+    s.take(*first);
+    bool tookSecond = false;
+    // Whether some taking of kind k runs at t, for `extra` seconds past its length, and how near a
+    // boundary t is.
+    double nearest = 1;
+    auto running = [&](K k, double t, double extra = 0) {
+      bool on = false;
+      for (auto [kind, at] : takings) {
+        if (kind != k || (at > 0 && !tookSecond)) continue;
+        const double end = at + kLength[k] + extra;
+        nearest = std::min({nearest, std::fabs(t - at), std::fabs(t - end)});
+        on = on || (t >= at && t < end);
+      }
+      return on;
+    };
+    while (s.engine.time().time - start < 14) {
+      const double t = s.engine.time().time - start;
+      if (!tookSecond && t >= c.apart - 1e-9) {
+        s.take(*second);
+        tookSecond = true;
+      }
+      s.engine.frame(0.02);
+      const double now = s.engine.time().time - start;
+      nearest = 1;
+      const bool hat = running(Hat, now), shield = running(Shield, now), rocket = running(Rocket, now);
+      const bool hitOff = running(Rocket, now, kPickupGraceSeconds);
+      if (nearest < 0.03) continue;  // a frame either side of a boundary
+      ASSERT_EQ(s.visual(3), hat) << name << " at " << now;
+      ASSERT_EQ(s.controller->borrocopter_is_active, hat) << name << " at " << now;
+      ASSERT_EQ(s.visual(5), shield) << name << " at " << now;
+      ASSERT_EQ(s.controller->noDamage, hat || shield) << name << " at " << now;
+      ASSERT_EQ(s.visual(2), rocket) << name << " at " << now;
+      ASSERT_EQ(s.controller->rocket_is_active, rocket) << name << " at " << now;
+      ASSERT_EQ(s.bodyBox->enabled(), !rocket) << name << " at " << now;
+      ASSERT_EQ(s.hitBox->enabled(), !hitOff) << name << " at " << now;
+    }
   }
 }
 
-// A hat taken before a rocket: its grace ends during the rocket and turns the hit area back on.
-TEST(Pickups, TheHatsGraceTurnsTheHitAreaBackOnDuringARocket) {
-  PickupScene s;
-  s.take(s.make<Borrocopter>());
-  s.run(3);
-  s.take(s.make<RocketScript>());
-  EXPECT_FALSE(s.hitBox->enabled());
-  s.run(1.12);  // 4.12: the hat's grace is over
-  EXPECT_TRUE(s.controller->rocket_is_active);
-  EXPECT_TRUE(s.hitBox->enabled());
-  EXPECT_FALSE(s.bodyBox->enabled()) << "the body's box waits for the rocket's end";
+// A taken pickup that goes early (recycled, or its scene unloading) lets go of what it held.
+TEST(Pickups, APickupThatGoesEarlyTakesItsPowerWithIt) {
+  for (const Kind& k : kKinds) {
+    PickupScene s;
+    Behaviour& pickup = k.make(s);
+    s.take(pickup);
+    s.run(1);
+    s.engine.destroy(ObjectRef(pickup.gameObject()));
+    s.engine.frame(0.02);
+    EXPECT_FALSE(s.visual(2) || s.visual(3) || s.visual(5)) << k.name;
+    EXPECT_FALSE(s.controller->noDamage || s.controller->borrocopter_is_active ||
+                 s.controller->rocket_is_active)
+        << k.name;
+    EXPECT_TRUE(s.bodyBox->enabled() && s.hitBox->enabled()) << k.name;
+  }
 }
 
 }  // namespace

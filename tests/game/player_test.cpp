@@ -215,19 +215,20 @@ TEST_F(PlayerTest, ScoreIsTheGreatestHeightAndNeverDrops) {
   EXPECT_FLOAT_EQ(player->lastScore, 5.5f);
 }
 
-TEST_F(PlayerTest, SkinPicksItsSpritePairAndOutOfRangePicksNone) {
+// A value with no sprites (out of range, or a pair the scene left empty) takes the first skin.
+TEST_F(PlayerTest, SkinPicksItsSpritePairAndOneWithoutSpritesTakesTheFirst) {
   struct Case {
     int skin;
-    bool picked;
+    int pair;  // 0: the first skin's sprites s0, s1; 1: the seventh's, s2, s3
   };
-  for (const Case c : {Case{0, true}, Case{6, true}, Case{7, false}, Case{-1, false}}) {
+  for (const Case c : {Case{0, 0}, Case{6, 1}, Case{7, 0}, Case{-1, 0}, Case{3, 0}}) {
     engine.store().setInt(keys::kPlayerSkin, c.skin);
     engine.batch([&] {
       object = &engine.world().create("Player_Blue");
       body = &object->add<Rigidbody2D>();
       object->add<SpriteRenderer>();
       player = &object->add<Player>();
-      // Each pair gets a distinct fake sprite so the choice shows.
+      // Each pair gets a distinct fake sprite so the choice shows; skins 2..6 have none.
       Sprite* pairs[] = {&player->go_down_sprite_1, &player->go_up_sprite_1, &player->go_down_sprite_7,
                          &player->go_up_sprite_7};
       for (int i = 0; i < 4; ++i) {
@@ -239,17 +240,13 @@ TEST_F(PlayerTest, SkinPicksItsSpritePairAndOutOfRangePicksNone) {
     engine.frame(0.0);
     engine.world().runStarts();
     const std::string down = player->go_down_sprite.describeName(), up = player->go_up_sprite.describeName();
-    if (!c.picked) {
-      EXPECT_TRUE(down.empty() && up.empty()) << c.skin;
-    } else {
-      EXPECT_EQ(down, c.skin == 0 ? "s0" : "s2") << c.skin;
-      EXPECT_EQ(up, c.skin == 0 ? "s1" : "s3") << c.skin;
-      // Falling shows the falling sprite, rising the rising one, zero leaves it.
-      step({0, -1});
-      EXPECT_EQ(object->get<SpriteRenderer>()->sprite.describeName(), down);
-      step({0, 1});
-      EXPECT_EQ(object->get<SpriteRenderer>()->sprite.describeName(), up);
-    }
+    EXPECT_EQ(down, c.pair == 0 ? "s0" : "s2") << c.skin;
+    EXPECT_EQ(up, c.pair == 0 ? "s1" : "s3") << c.skin;
+    // Falling shows the falling sprite, rising the rising one, zero leaves it.
+    step({0, -1});
+    EXPECT_EQ(object->get<SpriteRenderer>()->sprite.describeName(), down);
+    step({0, 1});
+    EXPECT_EQ(object->get<SpriteRenderer>()->sprite.describeName(), up);
     engine.destroy(ObjectRef(object));
     engine.frame(0);
   }

@@ -31,4 +31,19 @@ void spareHazards(World& world, const std::vector<std::string>& kinds) {
   for (GameObject* o : spared) o->setActive(false);
 }
 
+int pickupsInHarm(const bot::Level& level) {
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+  };
+  int n = 0;
+  for (const bot::Pickup& p : level.pickups) {
+    bool harmed = std::any_of(level.hazards.begin(), level.hazards.end(),
+                              [&](const Rect& h) { return overlap(p.box, h); });
+    harmed = harmed || std::any_of(level.walking.begin(), level.walking.end(),
+                                   [&](const Walking& w) { return overlap(p.box, w.swept()); });
+    n += harmed;
+  }
+  return n;
+}
+
 }  // namespace sky::levelcheck

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelcheck/level.h"
+
 namespace sky {
 class GameObject;
 class World;
@@ -17,5 +19,8 @@ const std::vector<std::string>& hazardKinds();
 /// Takes the hazards of these kinds out of the scene (deactivated), so the level reads as if they
 /// did not harm: what a gap owes to a kind shows by comparison.
 void spareHazards(World& world, const std::vector<std::string>& kinds);
+/// Coins and power-ups whose trigger box overlaps a deadly box (a walker's anywhere on its walk):
+/// taking them would kill.
+int pickupsInHarm(const bot::Level& level);
 
 }  // namespace sky::levelcheck

@@ -156,6 +156,7 @@ std::string around(const Level& level, const Climb& c) {
 
 struct Tally {
   long levels = 0, unclimbable = 0;
+  long pickupsInHarm = 0, levelsWithPickupsInHarm = 0;
   std::vector<Finding> findings;
 };
 
@@ -216,6 +217,10 @@ int main(int argc, char** argv) {
       }
       Tally& t = tally[job.ruleSetB];
       ++t.levels;
+      if (const int inHarm = pickupsInHarm(g.level)) {
+        t.pickupsInHarm += inHarm;
+        ++t.levelsWithPickupsInHarm;
+      }
       if (!c.gaps.empty()) {
         ++t.unclimbable;
         std::string dump = o.dump ? around(g.level, c) : "";
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  long levels = 0, unclimbable = 0;
+  long levels = 0, unclimbable = 0, inHarm = 0;
   const Finding* worst = nullptr;
   const Gap* worstGap = nullptr;
   for (int r = 0; r < 2; ++r) {
@@ -250,8 +255,11 @@ int main(int argc, char** argv) {
       }
     }
     if (shown > o.show) std::printf("  ... and %d more gaps\n", shown - o.show);
+    std::printf("rule set %c: %ld coins or power-ups inside a deadly box, in %ld levels\n", r ? 'B' : 'A',
+                t.pickupsInHarm, t.levelsWithPickupsInHarm);
     levels += t.levels;
     unclimbable += t.unclimbable;
+    inHarm += t.pickupsInHarm;
   }
   if (worstGap) {
     std::printf("worst gap:\n");
@@ -259,6 +267,7 @@ int main(int argc, char** argv) {
   } else {
     std::printf("worst gap: none\n");
   }
-  std::printf("%ld levels checked, %ld unclimbable\n", levels, unclimbable);
-  return unclimbable == 0 ? 0 : 1;
+  std::printf("%ld levels checked, %ld unclimbable, %ld coins or power-ups inside a deadly box\n", levels,
+              unclimbable, inHarm);
+  return unclimbable == 0 && inHarm == 0 ? 0 : 1;
 }
