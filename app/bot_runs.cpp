@@ -32,12 +32,14 @@ std::string causeOfDeath(World& world) {
   return cause;
 }
 
-BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits) {
+BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits,
+                  const std::function<void(bot::BotInput&)>& setUp) {
   Engine& e = *app.engine;
   e.random().setSeed(seed);
   e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
   app.scripted = ScriptedInput{};
   bot::BotInput bot(e, &app.scripted);
+  if (setUp) setUp(bot);
   e.input().setSource(&bot);
   BotRun run;
   if (app.load(kRunScene).empty()) {

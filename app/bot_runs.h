@@ -1,6 +1,7 @@
 #pragma once
 // Seeded runs of the run scene played by the bot, headless: the long checks and the bot's figures.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/setup.h"
@@ -22,10 +23,16 @@ struct BotRunLimits {
   double seconds = 1800;  // stop after this much game time
 };
 
+namespace bot {
+class BotInput;
+}
+
 /// Plays one run of the run scene with the bot steering through the input path: the random source
 /// seeded by `seed`, the stored best score 0 (rule set A) or above 60 (rule set B), at 60 frames a
-/// second until the player dies or a limit is reached. The app's input source is put back after.
-BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits = {});
+/// second until the player dies or a limit is reached. `setUp` may change how the bot plays before
+/// the run. The app's input source is put back after.
+BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits = {},
+                  const std::function<void(bot::BotInput&)>& setUp = {});
 
 /// What killed the player: the death zone that marked it ("fell" for the bottom zone, "enemy" for an
 /// enemy's harm, else the hazard's object name); "" when nothing did.

@@ -3,7 +3,12 @@
 // way up from the bot's last landing (the bot's fault), or none from there although the level is
 // climbable (a dead end the bot chose), or is the level itself unclimbable below that height?
 // Prints figures; nothing here is a pass or a fail.
-//   bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]
+//   bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] [--human]
+//             [--list]
+// The bot keeps still for its reaction time (350 ms unless --reaction says otherwise) at the start
+// of a run and when a lift ends. --human plays as a person would: a reaction of 0.25 to 0.35 s, an
+// aim off by up to 0.15 units, keys held for whole frames, and only what the screen shows; it prints
+// the difficulty as a person meets it, run length and height at the 10th, 50th and 90th percentile.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "app/bot_runs.h"
+#include "game/bot/bot_input.h"
 #include "bench/common/figure.h"
 #include "tools/levelcheck/grow.h"
 #include "tools/levelcheck/reach.h"
@@ -33,6 +39,8 @@ struct BenchOptions {
   float height = 1e9f;   // a run that gets this high stops there
   double seconds = 600;  // ... or that lasts this long: ten minutes of play
   bool list = false;     // print every run
+  float reaction = 0.35f;
+  bool human = false;
 };
 
 struct Result {
@@ -81,7 +89,10 @@ void work(const BenchOptions& o, const std::vector<Result>& jobs, size_t from, s
   limits.seconds = o.seconds;
   for (size_t i = from; i < jobs.size(); i += step) {
     Result r = jobs[i];
-    r.run = playBotRun(*game, r.seed, r.ruleSetB, limits);
+    r.run = playBotRun(*game, r.seed, r.ruleSetB, limits, [&](bot::BotInput& b) {
+      b.settings().reactionSeconds = o.reaction;
+      if (o.human) b.playLikeAPerson({.seed = r.seed * 2 + uint32_t(r.ruleSetB) + 1});
+    });
     if (r.run.death == "fell") r.verdict = judgeFall(*game, r);
     const std::string line = serialise(r);
     if (write(out, line.data(), line.size()) < 0) break;
@@ -99,14 +110,15 @@ int main(int argc, char** argv) {
   BenchOptions o;
   for (int i = 1; i < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--list") {
-      o.list = true;
+    if (flag == "--list" || flag == "--human") {
+      (flag == "--list" ? o.list : o.human) = true;
       --i;
       continue;
     }
     if (i + 1 >= argc) {
       std::fprintf(
-          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]\n");
+          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
+                  "[--human] [--list]\n");
       return 2;
     }
     const int v = std::atoi(argv[i + 1]);
@@ -120,9 +132,12 @@ int main(int argc, char** argv) {
       o.height = float(v);
     else if (flag == "--seconds" && v > 0)
       o.seconds = v;
+    else if (flag == "--reaction" && v >= 0 && v <= 5000)
+      o.reaction = float(v) / 1000;
     else {
       std::fprintf(
-          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--list]\n");
+          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
+                  "[--human] [--list]\n");
       return 2;
     }
   }
@@ -180,28 +195,42 @@ int main(int argc, char** argv) {
                   double(r.run.height), r.run.seconds, r.run.death.empty() ? "alive" : r.run.death.c_str(),
                   r.verdict.c_str());
 
+  const char* who = o.human ? "human-like bot" : "bot";
   for (int b = 0; b < 2; ++b) {
     std::vector<float> heights;
+    std::vector<double> lengths;
     std::map<std::string, int> deaths, falls;
     double seconds = 0;
+    int early = 0;  // runs that ended in their first 2 s
     for (const Result& r : done) {
       if (r.ruleSetB != (b == 1)) continue;
       heights.push_back(r.run.height);
+      lengths.push_back(r.run.seconds);
       seconds += r.run.seconds;
       ++deaths[r.run.death.empty() ? "none (alive at the time limit)" : r.run.death];
+      if (!r.run.death.empty() && r.run.seconds <= 2) ++early;
       if (!r.verdict.empty()) ++falls[r.verdict];
     }
     if (heights.empty()) continue;
     std::sort(heights.begin(), heights.end());
+    std::sort(lengths.begin(), lengths.end());
     auto at = [&](double q) { return heights[size_t(q * double(heights.size() - 1) + 0.5)]; };
+    auto lengthAt = [&](double q) { return lengths[size_t(q * double(lengths.size() - 1) + 0.5)]; };
     std::printf(
-        "bot, rule set %c: %zu seeded runs (seeds %d..%d), height median %.0f, 90th percentile %.0f, "
+        "%s, rule set %c: %zu seeded runs (seeds %d..%d), height median %.0f, 90th percentile %.0f, "
         "lowest %.0f, highest %.0f; %.0f s of game time in all\n",
-        b ? 'B' : 'A', heights.size(), o.first, o.first + o.runs - 1, double(at(0.5)), double(at(0.9)),
+        who, b ? 'B' : 'A', heights.size(), o.first, o.first + o.runs - 1, double(at(0.5)), double(at(0.9)),
         double(heights.front()), double(heights.back()), seconds);
-    const std::string set = b ? "bot.b." : "bot.a.";
+    std::printf("  height 10th / 50th / 90th percentile: %.0f / %.0f / %.0f; run length %.1f / %.1f / %.1f s\n",
+                double(at(0.1)), double(at(0.5)), double(at(0.9)), lengthAt(0.1), lengthAt(0.5), lengthAt(0.9));
+    std::printf("  runs that ended in their first 2 s: %d\n", early);
+    const std::string set = std::string(o.human ? "human." : "bot.") + (b ? "b." : "a.");
     sky::printFigure((set + "median").c_str(), double(at(0.5)));
     sky::printFigure((set + "p90").c_str(), double(at(0.9)));
+    if (o.human) {
+      sky::printFigure((set + "p10").c_str(), double(at(0.1)));
+      sky::printFigure((set + "seconds.median").c_str(), lengthAt(0.5));
+    }
     std::printf("  ended by:");
     for (auto& [cause, n] : deaths) std::printf(" %s %d,", cause.c_str(), n);
     std::printf("\n");

@@ -57,6 +57,38 @@ bool personActs(const InputFrame& f) {
 BotInput::BotInput(Engine& engine, InputSource* person, bool yieldToPerson)
     : engine_(engine), person_(person), yield_(yieldToPerson) {}
 
+void BotInput::playLikeAPerson(const HumanLike& human) {
+  human_ = true;
+  like_ = human;
+  draws_ = human.seed ? human.seed : 1;
+}
+
+// A small generator of the person's own (xorshift), uniform in [0, 1).
+float BotInput::nextDraw() {
+  draws_ ^= draws_ << 13;
+  draws_ ^= draws_ >> 17;
+  draws_ ^= draws_ << 5;
+  return float(draws_ >> 8) / float(1u << 24);
+}
+
+// The player keeps still from this step for as long as a reaction takes.
+void BotInput::react(uint64_t step) {
+  float seconds = settings_.reactionSeconds;
+  if (human_) seconds = like_.reactionMin + (like_.reactionMax - like_.reactionMin) * nextDraw();
+  stillUntil_ = step + uint64_t(std::max(0.0f, std::ceil(seconds / float(Time::kFixedStep) - 1e-4f)));
+}
+
+// A person's key is down or up for a whole frame: the steering asked for is paid out in whole
+// presses, what is left over carried to the next frames.
+float BotInput::keysFor(float axis) {
+  if (!human_) return axis;
+  const float want = axis + carry_;
+  const float keys = want >= 0.5f ? 1.0f : want <= -0.5f ? -1.0f : 0.0f;
+  carry_ = std::clamp(want - keys, -1.0f, 1.0f);
+  if (axis == 0) carry_ = 0;
+  return keys;
+}
+
 void BotInput::poll(InputFrame& frame) {
   InputFrame theirs;
   if (person_) person_->poll(theirs);  // drained every frame, so nothing piles up for later
@@ -133,6 +165,12 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   ReadOptions read;
   read.below = now.camera - kReadBelowCamera;
   read.above = now.y + kReadAbove;
+  if (human_) {  // what the screen shows
+    const Camera* camera = Camera::main(world);
+    const float half = camera ? camera->usableSize() : kReadBelowCamera;
+    read.below = now.camera - half;
+    read.above = now.camera + half;
+  }
   read.sweepSeconds = kSweepSeconds;
   read.timed = true;
   const Level level = readLevel(world, read);
@@ -151,6 +189,7 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
     aiming_ = true;
     intended_ = level.surfaces[size_t(plan_.target)].box;
   }
+  if (human_) plan_.aim += like_.aimSpread * (2 * nextDraw() - 1);
   planStep_ = step;
   travel_ = jumper.sideSpeed * jumper.step;
   ++plansMade_;
@@ -175,10 +214,17 @@ void BotInput::steer(InputFrame& frame, GameObject& body, const Player& player) 
   const int steps = stepsThisFrame();
   if (steps > 0) {
     const uint64_t at = engine_.time().stepCount;
-    if (needsPlan(now, at)) makePlan(now, at);
+    // A new run, or a lift that ended: the player reacts before it steers.
+    const bool newRun = ObjectRef(body) != runOf_;
+    const bool reacts = newRun || (lastLift_ != 0 && now.lift == 0);
+    if (newRun) runOf_ = ObjectRef(body);
+    if (reacts) react(at);
+    now.still = stillUntil_ > at ? int(stillUntil_ - at) : 0;
+    if (reacts || needsPlan(now, at)) makePlan(now, at);
     const float to = plan_.next(size_t(at - planStep_), size_t(steps), now.x, travel_);
     axis_ = travel_ > 0 ? std::clamp((to - now.x) / (travel_ * float(steps)), -1.0f, 1.0f) : 0.0f;
-    if (std::fabs(axis_) < 1e-3f) axis_ = 0;
+    if (std::fabs(axis_) < 1e-3f || now.still >= steps) axis_ = 0;
+    axis_ = keysFor(axis_);
     lastVy_ = now.vy;
     lastLift_ = now.lift;
   }

@@ -16,6 +16,16 @@ class Player;
 
 namespace sky::bot {
 
+/// A bot that plays more as a person does, for figures of how a person meets the game: it reacts
+/// only after a while drawn for each reaction, aims with an error, holds keys for whole frames and
+/// sees only what the screen shows. Its draws come from a generator of its own, so the level stays
+/// the seed's.
+struct HumanLike {
+  float reactionMin = 0.25f, reactionMax = 0.35f;  // seconds, drawn for each reaction
+  float aimSpread = 0.15f;                         // units either way, drawn for each plan
+  uint32_t seed = 1;
+};
+
 /// Plays through the input a person gives: the "Horizontal" axis steers (the accelerometer while
 /// tilt steering is on) toward the landing the jump model finds best, clear of the hazards in view,
 /// through pickups and onto enemies' backs when they are on the way; taps on the screen press the
@@ -37,6 +47,8 @@ class BotInput : public InputSource {
   const Plan& plan() const { return plan_; }
   uint64_t plansMade() const { return plansMade_; }
   PlannerSettings& settings() { return settings_; }
+  /// Plays as a person would (see HumanLike) from now on.
+  void playLikeAPerson(const HumanLike& human);
 
   /// Seconds a button is in view before the bot taps it; steps between two plans in the air.
   static constexpr float kTapDelay = 0.6f;
@@ -50,6 +62,9 @@ class BotInput : public InputSource {
   void learn(const Level& level, PlayerState& now);
   int stepsThisFrame() const;
   void tapButtons(InputFrame& frame);
+  void react(uint64_t step);
+  float keysFor(float axis);
+  float nextDraw();
 
   Engine& engine_;
   InputSource* person_;
@@ -64,6 +79,13 @@ class BotInput : public InputSource {
   float lastVy_ = 0, lastLift_ = 0;
   float axis_ = 0;
   uint64_t plansMade_ = 0;
+  // Keeping still until this step: the run began, or a lift ended, and the player reacts.
+  ObjectRef runOf_;
+  uint64_t stillUntil_ = 0;
+  bool human_ = false;
+  HumanLike like_;
+  uint32_t draws_ = 1;  // the person's own generator
+  float carry_ = 0;     // steering owed from frames whose keys were held whole
   // The landing aimed for when the flight began: landing elsewhere counts as a miss.
   bool aiming_ = false;
   Rect intended_;

@@ -167,14 +167,14 @@ class Lookahead {
   // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
   // read: the walkers are met where they will be then (further landings meet them anywhere).
   std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
-                            float seconds = FlightModel::kUntimed) {
+                            float seconds = FlightModel::kUntimed, int still = 1) {
     const Surface& s = m_.level().surfaces[size_t(i)];
     if (depth <= 0) return {{s.box.top, at}};
     const Arc& arc = m_.arc(s.jumpForce);
     const float feet = s.box.top + m_.jumper().restGap;
     // The bot's input for the step after a landing is given before it sees the landing: that step
-    // is not steered.
-    Flight f(at, m_.restY(s.box.top), 1);
+    // is not steered (nor any while the player still reacts).
+    Flight f(at, m_.restY(s.box.top), std::max(1, still));
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
     m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
@@ -315,9 +315,9 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   const Arc arc = arcFrom(player.vy, j, liftSteps, player.lift);
 
   const Span start(player.x - kStartWidth, player.x + kStartWidth);
-  Flight flight(start, player.y);
+  Flight flight(start, player.y, player.still);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
-  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, 0, 0);
+  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0);
   std::vector<float> penalty(level.surfaces.size(), 0.0f);
   for (const Miss& m : s.misses)
     if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
@@ -335,7 +335,8 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
-    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed)) {
+    const int stillOn = player.still - int(l.step);
+    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
       std::vector<Span> there = wayBack(level, flight, l, on.from, travel, true);
       if (there[0].empty()) continue;
       value = on.value;

@@ -19,6 +19,9 @@ struct PlayerState {
   // for a while, a falling platform sinking, and block the way).
   bool leftOnce = false;
   Rect left;
+  // Steps from now that take no steering: a person still reacting to the run's start or to a lift
+  // that ended.
+  int still = 0;
 };
 
 /// A surface the bot aimed for and did not land on, and how often: the model can be wrong where
@@ -60,6 +63,9 @@ struct PlannerSettings {
   float wallMargin = 0.05f;
   float missPenalty = 1.5f;  // height a landing counts less for each time it was missed
   std::vector<Miss> misses;
+  // The player keeps still this long at the start of a run and when a lift ends, as a person
+  // does before seeing where to go.
+  float reactionSeconds = 0.35f;
 };
 
 /// Two boxes of one surface, seen at two moments (within a hair).

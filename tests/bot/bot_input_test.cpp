@@ -46,9 +46,12 @@ struct BotPlays : ::testing::Test {
     for (int i = 0; i < n; ++i) engine().frame(1.0 / 60);
   }
 
-  // The run scene emptied of its level: the player stands over a platform at (x0, 0).
+  // The run scene emptied of its level: the player stands over a platform at (x0, 0). The hazards
+  // these levels put right over the start are for the bot's skill, not a fair start: it steers at
+  // once.
   void emptyLevel(float x0) {
     start(1);
+    bot->settings().reactionSeconds = 0;
     World& w = engine().world();
     w.find("Spawner", true)->setActive(false);  // before its start: it places nothing
     w.find("StartPlatform", true)->setActive(false);
