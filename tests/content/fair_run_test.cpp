@@ -5,6 +5,7 @@
 
 #include "app/driver.h"
 #include "content/tuning.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/bot/bot_input.h"
@@ -84,9 +85,11 @@ TEST_F(FairRun, ARocketHeldHardLeftOrRightStaysInTheColumnAndTheRunEnds) {
     run("frame 20");
     run("input axis " + std::to_string(axis));
     const float limit = body()->get<C_KeepInColumn>()->right;
+    const BoxCollider2D* hitArea = body()->child(0)->get<BoxCollider2D>();
     bool flew = false;
     float widest = 0;
-    for (int i = 0; i < 330; ++i) {  // the 4 s flight and its grace
+    // The flight and its grace: until the hit area is back.
+    for (int i = 0; i < 600 && !(flew && hitArea->enabled()); ++i) {
       engine().frame(1.0 / 60);
       ASSERT_TRUE(player() && !player()->deadth) << axis << ": died in flight";
       flew = flew || player()->rocket_is_active;
