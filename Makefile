@@ -42,7 +42,8 @@ test-asan: deps
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 # The level fairness check: SEEDS levels of each rule set grown to height 2000, every gap the
-# keyboard cannot cross listed, the last line "N levels checked, M unclimbable".
+# keyboard cannot cross listed (the player keeps still for 0.35 s from the start), and coins or
+# power-ups inside a deadly box counted; the last line "N levels checked, M unclimbable, K coins ...".
 SEEDS ?= 10000
 check-levels: build
 	$(BUILD)/tools/levelcheck/levelcheck --seeds $(SEEDS) --height 2000 --threads $(JOBS)

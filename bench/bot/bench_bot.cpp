@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "app/bot_runs.h"
-#include "game/bot/bot_input.h"
 #include "bench/common/figure.h"
+#include "game/bot/bot_input.h"
 #include "tools/levelcheck/grow.h"
 #include "tools/levelcheck/reach.h"
 
@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) {
       std::fprintf(
-          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
-                  "[--human] [--list]\n");
+          stderr,
+          "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
+          "[--human] [--list]\n");
       return 2;
     }
     const int v = std::atoi(argv[i + 1]);
@@ -136,8 +137,9 @@ int main(int argc, char** argv) {
       o.reaction = float(v) / 1000;
     else {
       std::fprintf(
-          stderr, "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
-                  "[--human] [--list]\n");
+          stderr,
+          "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
+          "[--human] [--list]\n");
       return 2;
     }
   }
@@ -221,8 +223,9 @@ int main(int argc, char** argv) {
         "lowest %.0f, highest %.0f; %.0f s of game time in all\n",
         who, b ? 'B' : 'A', heights.size(), o.first, o.first + o.runs - 1, double(at(0.5)), double(at(0.9)),
         double(heights.front()), double(heights.back()), seconds);
-    std::printf("  height 10th / 50th / 90th percentile: %.0f / %.0f / %.0f; run length %.1f / %.1f / %.1f s\n",
-                double(at(0.1)), double(at(0.5)), double(at(0.9)), lengthAt(0.1), lengthAt(0.5), lengthAt(0.9));
+    std::printf(
+        "  height 10th / 50th / 90th percentile: %.0f / %.0f / %.0f; run length %.1f / %.1f / %.1f s\n",
+        double(at(0.1)), double(at(0.5)), double(at(0.9)), lengthAt(0.1), lengthAt(0.5), lengthAt(0.9));
     std::printf("  runs that ended in their first 2 s: %d\n", early);
     const std::string set = std::string(o.human ? "human." : "bot.") + (b ? "b." : "a.");
     sky::printFigure((set + "median").c_str(), double(at(0.5)));

@@ -336,7 +336,8 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
     const int stillOn = player.still - int(l.step);
-    for (const Lookahead::Way& on : ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
+    for (const Lookahead::Way& on :
+         ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
       std::vector<Span> there = wayBack(level, flight, l, on.from, travel, true);
       if (there[0].empty()) continue;
       value = on.value;

@@ -8,9 +8,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/run/death_zones.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
+#include "game/run/death_zones.h"
 
 namespace sky {
 
@@ -113,7 +113,9 @@ namespace {
 
 struct Box {
   float left, right, bottom, top;
-  bool overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+  }
 };
 
 // The world box of an object's first box collider.
@@ -145,7 +147,8 @@ void harmOf(const GameObject& root, std::vector<Box>& out) {
     if (!o->get<DeathZone>()) continue;
     std::optional<Box> harm = boxOf(*o);
     if (!harm) continue;
-    if (span && carried(*o)) harm->left = std::min(harm->left, span->left), harm->right = std::max(harm->right, span->right);
+    if (span && carried(*o))
+      harm->left = std::min(harm->left, span->left), harm->right = std::max(harm->right, span->right);
     out.push_back(*harm);
   }
 }
@@ -162,7 +165,7 @@ void proceudal_platforms::keepTakeablesClear() {
   for (const ObjectRef& r : takeables_) {
     GameObject* t = r.get();
     if (!t) continue;
-    for (int tries = 0; tries < kRecent; ++tries) {
+    for (size_t tries = 0; tries < kRecent; ++tries) {
       const std::optional<Box> box = boxOf(*t);
       if (!box) break;
       float lift = 0;

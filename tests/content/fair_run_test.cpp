@@ -122,7 +122,8 @@ TEST_F(FairRun, TheBottomZoneStaysAsFarBelowTheViewOnEveryScreen) {
     int width, height;
   };
   float laidOutGap = 0;  // below the view's bottom edge on 1080 × 1920
-  for (const Case c : {Case{1080, 1920}, Case{1080, 2400}, Case{1440, 3200}, Case{1536, 2048}, Case{1920, 1080}}) {
+  for (const Case c :
+       {Case{1080, 1920}, Case{1080, 2400}, Case{1440, 3200}, Case{1536, 2048}, Case{1920, 1080}}) {
     run("screen " + std::to_string(c.width) + " " + std::to_string(c.height));
     run("seed 4");
     run("load 1");

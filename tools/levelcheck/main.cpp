@@ -33,15 +33,16 @@ struct Options {
 };
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: levelcheck [--seeds N] [--first S] [--height H] [--rules A|B|AB] [--threads T]\n"
-               "                  [--speed U] [--reaction S] [--show N] [--dump] [--harmless KIND,...]\n"
-               "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
-               "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.\n"
-               "  --reaction S: the player keeps still for S seconds from the start (0.35; 0: steers at once).\n"
-               "  --dump lists the surfaces and hazards around each gap (* = landed on).\n"
-               "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
-               "  kind the gaps owe to.\n");
+  std::fprintf(
+      stderr,
+      "usage: levelcheck [--seeds N] [--first S] [--height H] [--rules A|B|AB] [--threads T]\n"
+      "                  [--speed U] [--reaction S] [--show N] [--dump] [--harmless KIND,...]\n"
+      "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
+      "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.\n"
+      "  --reaction S: the player keeps still for S seconds from the start (0.35; 0: steers at once).\n"
+      "  --dump lists the surfaces and hazards around each gap (* = landed on).\n"
+      "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
+      "  kind the gaps owe to.\n");
 }
 
 bool number(const char* text, double& out) {

@@ -155,7 +155,8 @@ Climb climb(const Level& level, const Jumper& jumper, float goal, float reaction
   const int start = startSurface(level, jumper);
   if (start < 0) return result;
   Search search(level, jumper, jumper.sideSpeed);
-  const int still = stillStepsAfterStart(level, jumper, level.surfaces[size_t(start)].box.top, reactionSeconds);
+  const int still =
+      stillStepsAfterStart(level, jumper, level.surfaces[size_t(start)].box.top, reactionSeconds);
   search.land(start, Span(level.startX - 0.001f, level.startX + 0.001f), level.startY, still);
   search.run();
   const auto& s = level.surfaces;
