@@ -16,6 +16,7 @@
 #include "game/levelgen/c_follow_spawn_front.h"
 #include "game/levelgen/proceudal_platforms.h"
 #include "game/platforms/platform.h"
+#include "game/powerups/power_holds.h"
 #include "game/run/camera_script.h"
 #include "game/run/death_zones.h"
 #include "game/run/keep_in_column.h"
@@ -91,6 +92,7 @@ GameObject& buildPlayer(Engine& e) {
   player.head = ObjectRef(o.child(1));
   player.particle_jump = Ref<ParticleSystem>(particles);
   setSkins(e, player);
+  o.add<C_PowerHolds>();  // the power-ups' shared switches, made with the player
   // After the player's step: a rocket switches the body's collider off, and the walls with it.
   auto& column = o.add<C_KeepInColumn>();
   column.right = tuning::kWallX - tuning::kWallWidth / 2 - kBodySize.x / 2;
