@@ -11,7 +11,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/ui_system.h"
 #include "game/bot/level_reader.h"
+#include "game/common/keys.h"
 #include "game/common/tags.h"
+#include "game/powerups/pickups.h"
 #include "game/run/player.h"
 
 namespace sky::bot {
@@ -71,11 +73,26 @@ float BotInput::nextDraw() {
   return float(draws_ >> 8) / float(1u << 24);
 }
 
+int BotInput::reactionSteps(float seconds) {
+  return int(std::max(0.0f, std::ceil(seconds / float(Time::kFixedStep) - 1e-4f)));
+}
+
 // The player keeps still from this step for as long as a reaction takes.
 void BotInput::react(uint64_t step) {
   float seconds = settings_.reactionSeconds;
   if (human_) seconds = like_.reactionMin + (like_.reactionMax - like_.reactionMin) * nextDraw();
-  stillUntil_ = step + uint64_t(std::max(0.0f, std::ceil(seconds / float(Time::kFixedStep) - 1e-4f)));
+  stillUntil_ = step + uint64_t(reactionSteps(seconds));
+}
+
+// Steps a lift taken now lasts: the power's length with the player's upgrades, as a person who
+// took it knows.
+uint64_t BotInput::liftLength(const Player& player) const {
+  const bool rocket = player.rocket_is_active;
+  const float stored =
+      engine_.store().getFloat(rocket ? keys::kRocketMultiplier : keys::kBorrocopterMultiplier, 1.0f);
+  const float multiplier = stored > 0 ? stored : 1.0f;
+  const float seconds = (rocket ? RocketScript::kBaseSeconds : Borrocopter::kBaseSeconds) * multiplier;
+  return uint64_t(std::lround(seconds / float(Time::kFixedStep)));
 }
 
 // A person's key is down or up for a whole frame: the steering asked for is paid out in whole
@@ -219,11 +236,17 @@ void BotInput::steer(InputFrame& frame, GameObject& body, const Player& player) 
     const bool reacts = newRun || (lastLift_ != 0 && now.lift == 0);
     if (newRun) runOf_ = ObjectRef(body);
     if (reacts) react(at);
-    now.still = stillUntil_ > at ? int(stillUntil_ - at) : 0;
+    if (now.lift != 0 && now.lift != lastLift_) liftEnd_ = at + liftLength(player);
+    const int stillNow = stillUntil_ > at ? int(stillUntil_ - at) : 0;
+    now.still = stillNow;
+    if (now.lift != 0) {  // the plan reacts to the lift's end, which a person counts down
+      now.liftSteps = liftEnd_ > at ? int(liftEnd_ - at) : 0;
+      now.still = reactionSteps(human_ ? like_.reactionMax : settings_.reactionSeconds);
+    }
     if (reacts || needsPlan(now, at)) makePlan(now, at);
     const float to = plan_.next(size_t(at - planStep_), size_t(steps), now.x, travel_);
     axis_ = travel_ > 0 ? std::clamp((to - now.x) / (travel_ * float(steps)), -1.0f, 1.0f) : 0.0f;
-    if (std::fabs(axis_) < 1e-3f || now.still >= steps) axis_ = 0;
+    if (std::fabs(axis_) < 1e-3f || stillNow >= steps) axis_ = 0;
     axis_ = keysFor(axis_);
     lastVy_ = now.vy;
     lastLift_ = now.lift;

@@ -63,6 +63,8 @@ class BotInput : public InputSource {
   int stepsThisFrame() const;
   void tapButtons(InputFrame& frame);
   void react(uint64_t step);
+  static int reactionSteps(float seconds);
+  uint64_t liftLength(const Player& player) const;
   float keysFor(float axis);
   float nextDraw();
 
@@ -82,6 +84,7 @@ class BotInput : public InputSource {
   // Keeping still until this step: the run began, or a lift ended, and the player reacts.
   ObjectRef runOf_;
   uint64_t stillUntil_ = 0;
+  uint64_t liftEnd_ = 0;  // the step a lift under way is counted to end
   bool human_ = false;
   HumanLike like_;
   uint32_t draws_ = 1;  // the person's own generator

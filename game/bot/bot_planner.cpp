@@ -45,10 +45,11 @@ struct Flight : FlightVisitor {
   std::vector<float> heights;
   std::vector<std::vector<Passing>> passings;
 
-  // `still`: the first steps that take no steering (see FlightModel::follow).
-  Flight(const Span& start, float startY, int still = 0)
-      : steps{start}, heights{startY}, passings(1), stillSteps(still) {}
-  const int stillSteps;
+  // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
+  Flight(const Span& start, float startY, int still = 0, int from = 0)
+      : steps{start}, heights{startY}, passings(1), stillSteps(still), stillFrom(from) {}
+  const int stillSteps, stillFrom;
+  bool isStill(size_t step) const { return int(step) > stillFrom && int(step) <= stillFrom + stillSteps; }
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
     landings.push_back({surface, there, camera, step});
@@ -107,7 +108,7 @@ float aimOn(const Span& landing, float x) {
 std::vector<Span> wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there,
                           float travel, bool early = false) {
   std::vector<Span> way(l.step + 1);
-  auto travelOf = [&](size_t step) { return int(step) <= f.stillSteps ? 0.0f : travel; };
+  auto travelOf = [&](size_t step) { return f.isStill(step) ? 0.0f : travel; };
   const Surface& target = level.surfaces[size_t(l.surface)];
   auto sameLanding = [&](int i) {
     const Surface& q = level.surfaces[size_t(i)];
@@ -264,7 +265,7 @@ std::vector<Span> longestClear(const Flight& f, float travel) {
   std::vector<Span> way(f.steps.begin(), f.steps.begin() + std::ptrdiff_t(last));
   for (size_t k = last - 1; k-- > 0;) {
     Span back = way[k + 1];
-    back.grow(int(k + 1) <= f.stillSteps ? 0.0f : travel);
+    back.grow(f.isStill(k + 1) ? 0.0f : travel);
     way[k] = back.overlap(f.steps[k]);
   }
   return way;
@@ -311,13 +312,17 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   j.hitTop += s.hazardMarginY;
   FlightModel model(level, j, j.sideSpeed);
   const float travel = j.sideSpeed * j.step;
-  const int liftSteps = player.lift != 0 ? int(std::lround(s.liftSeconds / j.step)) : 0;
+  int liftSteps = 0;
+  if (player.lift != 0)
+    liftSteps = player.liftSteps >= 0 ? player.liftSteps : int(std::lround(s.liftSeconds / j.step));
   const Arc arc = arcFrom(player.vy, j, liftSteps, player.lift);
 
   const Span start(player.x - kStartWidth, player.x + kStartWidth);
-  Flight flight(start, player.y, player.still);
+  // Lifted, the stillness is the reaction to the lift's end.
+  const int stillFrom = player.lift != 0 ? liftSteps : 0;
+  Flight flight(start, player.y, player.still, stillFrom);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
-  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0);
+  model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0, stillFrom);
   std::vector<float> penalty(level.surfaces.size(), 0.0f);
   for (const Miss& m : s.misses)
     if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
@@ -335,7 +340,7 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
-    const int stillOn = player.still - int(l.step);
+    const int stillOn = stillFrom + player.still - int(l.step);
     for (const Lookahead::Way& on :
          ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
       std::vector<Span> there = wayBack(level, flight, l, on.from, travel, true);

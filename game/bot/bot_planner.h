@@ -22,6 +22,9 @@ struct PlayerState {
   // Steps from now that take no steering: a person still reacting to the run's start or to a lift
   // that ended.
   int still = 0;
+  // Steps the lift has left, as a person who knows the power's length counts them; -1: unknown
+  // (PlannerSettings::liftSeconds). The player reacts to its end for `still` steps after it.
+  int liftSteps = -1;
 };
 
 /// A surface the bot aimed for and did not land on, and how often: the model can be wrong where

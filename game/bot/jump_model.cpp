@@ -220,11 +220,11 @@ bool FlightModel::walkingBetween(float bottom, float top) const {
 }
 
 void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, int skip,
-                         FlightVisitor& visitor, int stillSteps, float seconds) const {
+                         FlightVisitor& visitor, int stillSteps, float seconds, int stillFrom) const {
   const auto& s = level_.surfaces;
   const float steered = speed_ * j_.step;
   for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
-    const float travel = int(k) <= stillSteps ? 0.0f : steered;
+    const float travel = int(k) > stillFrom && int(k) <= stillFrom + stillSteps ? 0.0f : steered;
     const Span before = at;
     at.grow(travel);
     at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);

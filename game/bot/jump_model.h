@@ -200,9 +200,10 @@ class FlightModel {
   /// surface just left) does not count. During the first `stillSteps` steps the player does not
   /// steer (its input for them was given before the flight began). Ends when nothing is left or
   /// the bottom zone is reached. A flight timed to start `seconds` after the level was read meets
-  /// walkers where they will be.
+  /// walkers where they will be. The still steps come after the first `stillFrom` (a lift that
+  /// ends, and the player reacting to it).
   void follow(const Arc& a, float feetStart, Span at, float camera, int skip, FlightVisitor& visitor,
-              int stillSteps = 0, float seconds = kUntimed) const;
+              int stillSteps = 0, float seconds = kUntimed, int stillFrom = 0) const;
 
  private:
   const Level& level_;
