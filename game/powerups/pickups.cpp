@@ -1,7 +1,10 @@
 #include "game/powerups/pickups.h"
 
+#include <algorithm>
+
 #include "engine/physics/box_collider.h"
 #include "game/common/keys.h"
+#include "game/common/sounds.h"
 #include "game/common/tags.h"
 
 namespace sky {
@@ -31,6 +34,9 @@ void enableBox(GameObject* o, bool on) {
 
 GameObject* objectOf(const Ref<Player>& p) { return p ? &p->gameObject() : nullptr; }
 
+// The warning sounds over the power's last second (all of it, for a power shorter than that).
+float endingWarning(float time) { return std::clamp(time, 0.0f, 1.0f); }
+
 }  // namespace
 
 // ---- Borrocopter ----
@@ -56,12 +62,15 @@ void Borrocopter::onTriggerEnter(Collider2D& other) {
   setActive(gorrocop, true);
   if (Player* p = player.get()) p->noDamage = true;
   destroy(child);
+  sounds::play(*this, sounds::kHatTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
   if (Player* p = player.get()) p->borrocopter_is_active = true;
 }
 
 Sequence Borrocopter::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   setActive(gorrocop, false);
   if (Player* p = player.get()) {
     p->noDamage = false;
@@ -101,12 +110,15 @@ void RocketScript::onTriggerEnter(Collider2D& other) {
   enableBox(objectOf(player_controller), false);
   enableBox(player_death_collider.get(), false);
   destroy(child);
+  sounds::play(*this, sounds::kRocketTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
   if (Player* p = player_controller.get()) p->rocket_is_active = true;
 }
 
 Sequence RocketScript::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   setActive(rocket, false);
   if (Player* p = player_controller.get()) p->rocket_is_active = false;
   enableBox(objectOf(player_controller), true);
@@ -142,11 +154,14 @@ void Inbulnerable::onTriggerEnter(Collider2D& other) {
   setActive(gorrocop, true);
   if (Player* p = player.get()) p->noDamage = true;
   destroy(child);
+  sounds::play(*this, sounds::kShieldTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
 }
 
 Sequence Inbulnerable::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   setActive(gorrocop, false);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
