@@ -590,13 +590,21 @@ class Voice {
         break;
     }
     // What comes out is kEdgeHalf samples behind the drawing, once every edge near it has landed.
-    float filtered = filtered_;
     size_t at = head_ - n - kEdgeHalf;
+    if (lowpass_ <= 0.0f) {
+      for (size_t i = 0; i < n; ++i, ++at) {
+        out[i] += ring_[at & kRingMask];
+        ring_[at & kRingMask] = 0.0f;
+      }
+      return;
+    }
+    // The filter's one chain of dependent steps is a multiply and an add.
+    float filtered = filtered_;
+    const float keep = 1.0f - lowpass_, take = lowpass_;
     for (size_t i = 0; i < n; ++i, ++at) {
-      float o = ring_[at & kRingMask];
+      filtered = filtered * keep + ring_[at & kRingMask] * take;
       ring_[at & kRingMask] = 0.0f;
-      if (lowpass_ > 0.0f) o = filtered += (o - filtered) * lowpass_;
-      out[i] += o;
+      out[i] += filtered;
     }
     filtered_ = filtered;
   }
@@ -610,6 +618,13 @@ class Voice {
     bool rising = rising_;
     size_t age = age_;
     const float vol = tone_.volume, sustain = tone_.sustain;
+    // Most blocks lie wholly in the decay or the sustain: a straight line, worked out at once.
+    const float step = env > sustain ? decayStep_ : 0.0f;
+    if (!rising && age + n <= releaseAt_ && env - step * static_cast<float>(n) >= sustain) {
+      for (size_t i = 0; i < n; ++i) level[i] = (env - step * static_cast<float>(i)) * vol;
+      env_ = env - step * static_cast<float>(n), age_ = age + n;
+      return;
+    }
     for (size_t i = 0; i < n; ++i, ++age) {
       float l = env;
       if (rising) {
