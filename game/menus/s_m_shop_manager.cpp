@@ -204,7 +204,10 @@ void S_M_Shop_Manager::buyPower(int n) {
 
 // No pending item, no ownership or level check, and no look at the effects switch.
 void S_M_Shop_Manager::confirm(int price) {
-  if (engine().store().getInt(keys::kPlayerCoins, 0) < price) return sounds::play(*this, sounds::kRefused);
+  if (engine().store().getInt(keys::kPlayerCoins, 0) < price) {
+    sounds::play(*this, sounds::kRefused);
+    return;
+  }
   if (GameObject* box = Box_confirm.get()) box->setActive(true);
   if (AudioSource* s = sound.get()) s->play();
 }
