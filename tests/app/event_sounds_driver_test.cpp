@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,9 @@ class Script {
 
 // The `plays` of the audio source in a `get` answer; -1 when there is none.
 int plays(const std::vector<std::string>& answers, size_t i) {
-  std::smatch m;
-  if (i >= answers.size() || !std::regex_search(answers[i], m, std::regex(R"("plays":(\d+))"))) return -1;
-  return std::stoi(m[1]);
+  const std::string key = R"("plays":)";
+  const size_t at = i < answers.size() ? answers[i].find(key) : std::string::npos;
+  return at == std::string::npos ? -1 : std::atoi(answers[i].c_str() + at + key.size());
 }
 
 struct Heard {
