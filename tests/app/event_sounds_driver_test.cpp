@@ -1,5 +1,6 @@
-// Through the driver, as a player would meet them: the pause card, a new best, a purchase and a
-// price the purse cannot pay each play their own source once; with the effects off, none does.
+// Through the driver, as a player would meet them: the pause card, a new best, a purchase, a price
+// the purse cannot pay, a pickup and its last second, a fire platform: each plays its own source
+// once; with the effects off, none does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -104,6 +105,119 @@ TEST(EventSoundsDriver, NoneWithTheEffectsOff) {
   EXPECT_EQ(h.refused, 0);
   EXPECT_EQ(h.bought, 0);
   EXPECT_EQ(h.chime, 0);
+}
+
+// The level's first fire platform, found in one session, landed on beside its flames in the next
+// (the same seed grows the same level).
+int fireLanding(int effects) {
+  test::TempDir dir;
+  Script find;
+  find.add("set-int Tutorial 1");
+  find.add("seed 3");
+  find.add("load 1");
+  find.add("frame 2");
+  const size_t fire = find.add("get FirePlatform");
+  const std::vector<std::string> found = find.run(dir);
+  const std::string key = R"("position":[)";
+  const size_t at = fire < found.size() ? found[fire].find(key) : std::string::npos;
+  if (at == std::string::npos) return -1;
+  float x = 0, y = 0;
+  if (std::sscanf(found[fire].c_str() + at + key.size(), "%f,%f", &x, &y) != 2) return -1;
+  Script s;
+  s.add("set-int Tutorial 1");
+  s.add("set-int EFFECTS " + std::to_string(effects));
+  s.add("seed 3");
+  s.add("load 1");
+  s.add("frame 2");
+  s.add("move Player_Blue " + std::to_string(x + 0.6f) + " " + std::to_string(y + 1.5f));
+  s.add("velocity Player_Blue 0 0");
+  s.add("frame 60");
+  const size_t heard = s.add("get FireSound");
+  test::TempDir fresh;  // the finding session saved its own settings
+  return plays(s.run(fresh), heard);
+}
+
+// The three pickups, by the names their templates give them, with the sound each plays.
+struct Pickup {
+  const char* name;
+  const char* sound;
+};
+constexpr Pickup kPickups[] = {{"PropellerHatPickup", "HatSound"},
+                               {"RocketPickup", "RocketSound"},
+                               {"ShieldPickup", "ShieldSound"}};
+
+// Climbs ten units a step, asking after every pickup on the way; the answers' indexes by step.
+std::vector<std::vector<size_t>> climb(Script& s, int steps) {
+  std::vector<std::vector<size_t>> asked;
+  for (int k = 1; k <= steps; ++k) {
+    s.add("move Player_Blue 0 " + std::to_string(10 * k));
+    s.add("velocity Player_Blue 0 8");
+    s.add("frame 20");
+    asked.emplace_back();
+    for (const Pickup& p : kPickups) asked.back().push_back(s.add(std::string("get ") + p.name));
+  }
+  return asked;
+}
+
+struct Taken {
+  int sound = -1;   // the pickup's own sound
+  int ending = -1;  // the power's last second
+};
+
+// The first pickup the level places, found in one session and taken in the next (the same seed
+// and the same moves grow the same level).
+Taken takeFirstPickup(int effects) {
+  test::TempDir dir;
+  Script find;
+  find.add("set-int Tutorial 1");
+  find.add("seed 3");
+  find.add("load 1");
+  find.add("frame 2");
+  const auto asked = climb(find, 30);
+  const std::vector<std::string> found = find.run(dir);
+  const std::string key = R"("position":[)";
+  for (size_t step = 0; step < asked.size(); ++step) {
+    for (size_t k = 0; k < asked[step].size(); ++k) {
+      const std::string& a = found.size() > asked[step][k] ? found[asked[step][k]] : std::string();
+      const size_t at = a.find(key);
+      float x = 0, y = 0;
+      if (a.find(R"("exists":true)") == std::string::npos || at == std::string::npos ||
+          std::sscanf(a.c_str() + at + key.size(), "%f,%f", &x, &y) != 2)
+        continue;
+      Script s;
+      s.add("set-int Tutorial 1");
+      s.add("set-int EFFECTS " + std::to_string(effects));
+      s.add("seed 3");
+      s.add("load 1");
+      s.add("frame 2");
+      climb(s, static_cast<int>(step) + 1);
+      s.add("move Player_Blue " + std::to_string(x) + " " + std::to_string(y));
+      s.add("velocity Player_Blue 0 0");
+      s.add("frame 3");
+      const size_t sound = s.add(std::string("get ") + kPickups[k].sound);
+      s.add("frame 400");  // past the longest power (5.4 s)
+      const size_t ending = s.add("get PowerEndingSound");
+      test::TempDir fresh;  // the finding session saved its own settings
+      const std::vector<std::string> heard = s.run(fresh);
+      return {plays(heard, sound), plays(heard, ending)};
+    }
+  }
+  ADD_FAILURE() << "no pickup in the first 300 units";
+  return {};
+}
+
+TEST(EventSoundsDriver, APickupAndItsLastSecondEachPlayOnce) {
+  const Taken on = takeFirstPickup(2);
+  EXPECT_EQ(on.sound, 1);
+  EXPECT_EQ(on.ending, 1);
+  const Taken off = takeFirstPickup(1);
+  EXPECT_EQ(off.sound, 0) << "effects off";
+  EXPECT_EQ(off.ending, 0) << "effects off";
+}
+
+TEST(EventSoundsDriver, AFirePlatformCatchesWithItsSound) {
+  EXPECT_EQ(fireLanding(2), 1);
+  EXPECT_EQ(fireLanding(1), 0) << "effects off";
 }
 
 }  // namespace
