@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "game/common/sounds.h"
 #include "game/common/tags.h"
 #include "game/levelgen/c_follow_spawn_front.h"
 #include "game/levelgen/proceudal_platforms.h"
@@ -194,6 +195,13 @@ void buildSounds(Engine& e) {
   GameObject& spring = makeObject(e, "JumperSound");
   spring.setTag(tags::kJumperSound);
   spring.add<AudioSource>().clip = "spring";
+  // One source for each event the run's behaviours name: pickups, fire, the pause card, a new best.
+  const std::pair<const char*, const char*> events[] = {
+      {sounds::kHatTaken, "powerup_hat"},       {sounds::kRocketTaken, "powerup_rocket"},
+      {sounds::kShieldTaken, "powerup_shield"}, {sounds::kPowerEnding, "powerup_ending"},
+      {sounds::kFireCaught, "fire"},            {sounds::kPauseCard, "pause_open"},
+      {sounds::kNewBest, "fanfare_best"}};
+  for (auto [name, clip] : events) makeObject(e, name).add<AudioSource>().clip = clip;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "content/tuning.h"
 #include "engine/render/camera.h"
 #include "game/ads/ads.h"
+#include "game/common/sounds.h"
 #include "game/common/tags.h"
 #include "game/menus/scene_flow.h"
 #include "game/scoring/score_displays.h"
@@ -34,13 +35,15 @@ AudioSource& sound(Engine& e, const char* name, const char* tag, const char* cli
 }
 
 Managers managers(Engine& e) {
-  AudioSource& music = sound(e, "Music", tags::kMusicMenu, "music");
+  AudioSource& music = sound(e, "Music", tags::kMusicMenu, "music_menu");
   music.loop = true;
   music.playOnLoad = true;
   AudioSource& effects = sound(e, "EffectSound", tags::kEffectSound, "click");
   // A chime as the menu opens, when effects are on.
   makeObject(e, "StartSound").add<playmusic>().audio_ =
-      Ref<AudioSource>(sound(e, "StartChime", nullptr, "coin"));
+      Ref<AudioSource>(sound(e, "StartChime", nullptr, "chime_start"));
+  sound(e, sounds::kBought, nullptr, "buy");
+  sound(e, sounds::kRefused, nullptr, "refuse");
   auto& audio = makeObject(e, "Audio").add<S_M_Audio>();
   audio.audio_ = Ref<AudioSource>(music);
   return {makeObject(e, "ShopManager").add<S_M_Shop_Manager>(),

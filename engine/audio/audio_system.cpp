@@ -121,7 +121,7 @@ void AudioSystem::addClip(const std::string& name, const std::string& text) {
     log_.warning("sound: " + name + ".sfx: " + error + "; the clip is silent");
   } else {
     clip.seconds = presetSeconds(preset);
-    clip.music = preset.isMusic();
+    clip.music = preset.loops();
     clip.id = nextClipId_++;
     toLoad_.emplace_back(clip, std::move(preset));
   }

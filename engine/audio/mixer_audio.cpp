@@ -38,6 +38,7 @@ std::unique_ptr<MixerBackend> MixerBackend::open(std::string& error) {
   if (Mix_QuerySpec(&rate, &format, &channels) != 0 && rate >= 8000 && rate <= 96000) backend->rate_ = rate;
   backend->channels_ = Mix_AllocateChannels(kFirstChannels);
   backend->owner_.assign(size_t(backend->channels_), 0);
+  backend->volumes_.assign(size_t(backend->channels_), 0.0f);
   gOpen = true;
   return backend;
 }
@@ -65,6 +66,10 @@ bool MixerBackend::load(const AudioClip& clip, const SoundPreset& preset) {
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // converts to the device format and copies
   if (!chunk) return false;
   if (chunks_.size() <= size_t(clip.id)) chunks_.resize(size_t(clip.id) + 1, nullptr);
+  if (peaks_.size() <= size_t(clip.id)) peaks_.resize(size_t(clip.id) + 1, 0.0f);
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+  peaks_[size_t(clip.id)] = float(peak) / 32767.0f;
   if (chunks_[size_t(clip.id)]) Mix_FreeChunk(chunks_[size_t(clip.id)]);
   chunks_[size_t(clip.id)] = chunk;
   return true;
@@ -76,6 +81,7 @@ int MixerBackend::freeChannel() {
   if (channels_ >= kMaxChannels) return -1;
   channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
   owner_.resize(size_t(channels_), 0);
+  volumes_.resize(size_t(channels_), 0.0f);
   for (int c = 0; c < channels_; ++c)
     if (!Mix_Playing(c)) return c;
   return -1;
@@ -86,8 +92,14 @@ Voice MixerBackend::start(const AudioClip& clip, float volume, bool loop) {
   const int channel = freeChannel();
   if (channel < 0) return {};
   // The channel keeps the volume of its last sound: set ours before it starts.
-  Mix_Volume(channel, mixVolume(volume));
-  if (Mix_PlayChannel(channel, chunks_[size_t(clip.id)], loop ? -1 : 0) < 0) return {};
+  headroom_.add(channel, peaks_[size_t(clip.id)], volume);
+  volumes_[size_t(channel)] = volume;
+  applyHeadroom();
+  Mix_Volume(channel, mixVolume(volume * gain_));
+  if (Mix_PlayChannel(channel, chunks_[size_t(clip.id)], loop ? -1 : 0) < 0) {
+    headroom_.remove(channel);
+    return {};
+  }
   if (suspendedNow_) {
     Mix_Pause(channel);
     suspended_.push_back(channel);
@@ -106,6 +118,24 @@ void MixerBackend::stop(Voice voice) {
   if (!owns(voice)) return;
   Mix_HaltChannel(voice.channel);
   owner_[size_t(voice.channel)] = 0;
+  headroom_.remove(voice.channel);
+  applyHeadroom();
+}
+
+// Every channel at its own volume times the common gain; set again only when the gain moves.
+void MixerBackend::applyHeadroom() {
+  const float gain = headroom_.gain();
+  if (gain == gain_) return;
+  gain_ = gain;
+  for (int c = 0; c < channels_; ++c)
+    if (Mix_Playing(c)) Mix_Volume(c, mixVolume(volumes_[size_t(c)] * gain_));
+}
+
+// Sounds that ended give their room back.
+void MixerBackend::advance(double) {
+  for (int c = 0; c < channels_; ++c)
+    if (!Mix_Playing(c)) headroom_.remove(c);
+  applyHeadroom();
 }
 
 void MixerBackend::pause(Voice voice) {
@@ -127,7 +157,11 @@ void MixerBackend::resume(Voice voice) {
 }
 
 void MixerBackend::setVolume(Voice voice, float volume) {
-  if (owns(voice)) Mix_Volume(voice.channel, mixVolume(volume));
+  if (!owns(voice)) return;
+  volumes_[size_t(voice.channel)] = volume;
+  headroom_.setVolume(voice.channel, volume);
+  applyHeadroom();
+  Mix_Volume(voice.channel, mixVolume(volume * gain_));
 }
 
 VoiceState MixerBackend::state(Voice voice) const {

@@ -9,7 +9,16 @@
 
 namespace sky {
 
-enum class Waveform { Square, Triangle, Sine, Saw, Noise };
+// Square, saw, triangle and noise are band-limited: their edges are drawn with a windowed-sinc
+// correction, so no partial folds back over half the sample rate. Drum plays a kit on its notes.
+enum class Waveform { Square, Triangle, Sine, Saw, Noise, Drum };
+
+/// How loud a sound is meant to be in the mix. Every preset is rendered to its class's loudness
+/// (RMS over its active part), so the game's sounds are balanced by class, not one by one.
+enum class SoundClass { Auto, Effect, Interface, Music };  // Auto: music if it has tracks, else effect
+
+/// Loudness of each class in dBFS (RMS over the active part): music sits 8 dB under the effects.
+float classLoudnessDb(SoundClass c);
 
 /// How one voice sounds: its wave and its loudness envelope.
 struct ToneShape {
@@ -27,12 +36,15 @@ struct ToneShape {
 /// A music note value: a MIDI note number, or one of these.
 inline constexpr int kNoteRest = -1;  // silence for one step
 inline constexpr int kNoteHold = -2;  // the previous note lasts one step longer
+/// The notes a drum track plays (`k`, `s`, `h`, `o` in a preset).
+inline constexpr int kDrumKick = 36, kDrumSnare = 38, kDrumHat = 42, kDrumOpenHat = 46;
 
 /// One voice of a music preset, playing one note per step.
 struct MusicTrack {
   std::string name;
   ToneShape tone;
   std::vector<int> notes;
+  std::vector<float> velocity;  // per note, 0..1; empty or shorter: the rest play at 1
 };
 
 /// A parsed preset: an effect (one swept voice) or, when it has tracks, a music loop.
@@ -47,8 +59,13 @@ struct SoundPreset {
   float tempo = 120.0f;
   float stepBeats = 0.5f;  // length of one music step in beats
   std::vector<MusicTrack> tracks;
+  SoundClass soundClass = SoundClass::Auto;
 
   bool isMusic() const { return !tracks.empty(); }
+  /// The class, with Auto resolved.
+  SoundClass loudnessClass() const;
+  /// Music loops for ever; a sting written with tracks but of another class plays once.
+  bool loops() const { return loudnessClass() == SoundClass::Music; }
 };
 
 /// Loudest sample any preset renders to, as a share of full scale (a little under -3 dBFS).
@@ -56,7 +73,7 @@ inline constexpr float kSynthPeak = 0.70f;
 /// Longest effect; only music may run longer.
 inline constexpr float kMaxEffectSeconds = 1.0f;
 /// Longest music loop.
-inline constexpr float kMaxMusicSeconds = 60.0f;
+inline constexpr float kMaxMusicSeconds = 120.0f;
 
 /// Parses the text of a `.sfx` preset (format in assets/README.md). On success fills `out` and returns
 /// true; out-of-range numbers are clamped to sane limits. On bad input returns false with a one-line
@@ -67,9 +84,15 @@ bool parseSoundPreset(std::string_view text, SoundPreset& out, std::string& erro
 float presetSeconds(const SoundPreset& preset);
 
 /// Renders the preset as mono 16-bit samples at `sampleRate` (8000..96000, else nothing is returned).
-/// A preset built in code is held to the parser's limits too (NaN included). The result never
-/// exceeds kSynthPeak and starts and ends at silence. Repeatable: the same preset gives the same
-/// samples. Costs roughly half a millisecond per second of sound at 44100 Hz.
+/// A preset built in code is held to the parser's limits too (NaN included). The result is at its
+/// class's loudness unless that would take it over kSynthPeak: it never exceeds kSynthPeak. An effect
+/// starts and ends at silence; a loop's end runs on into its start, so it joins without a click.
+/// Repeatable: the same preset gives the same samples.
 std::vector<int16_t> synthesize(const SoundPreset& preset, int sampleRate);
+
+/// RMS of the active part in dBFS: the mean power of the 10 ms blocks within 20 dB of the loudest
+/// block, so neither silence nor a quiet tail pulls a short sound's figure down. -120 for silence.
+float activeRmsDb(const int16_t* samples, size_t count, int sampleRate);
+float activeRmsDb(const float* samples, size_t count, int sampleRate);  // full scale = 1
 
 }  // namespace sky

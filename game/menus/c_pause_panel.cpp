@@ -1,5 +1,7 @@
 #include "game/menus/c_pause_panel.h"
 
+#include "game/common/sounds.h"
+
 namespace sky {
 
 void C_PausePanel::describe(Describer& d) {
@@ -32,6 +34,7 @@ void C_PausePanel::onFrame() {
   const bool frozen = engine().time().timeScale() == 0;
   const int clicks = pause_button ? pause_button->clickCount() : 0;
   GameObject* p = panel.get();
+  if (p && frozen && clicks != pauseClicks_ && !p->activeSelf()) sounds::play(*this, sounds::kPauseCard);
   if (p && frozen && clicks != pauseClicks_) p->setActive(true);
   if (p && !frozen && p->activeSelf()) p->setActive(false);
   pauseClicks_ = clicks;

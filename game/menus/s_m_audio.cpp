@@ -2,7 +2,6 @@
 
 #include "game/common/keys.h"
 #include "game/common/tags.h"
-#include "game/menus/scene_flow.h"
 #include "game/scoring/final_level.h"
 
 namespace sky {
@@ -71,12 +70,14 @@ void S_M_Audio::UnPauseMusic() {
   engine().store().setInt(keys::kMusic, kOn);
 }
 
-// The jump sounds carry no check of their own: in the run scene the switch reaches them here.
+// Every source of the scene but the music's: the interface sound, the jump sounds (which carry no
+// check of their own) and each event's sound, in the run, the tutorial's run and the menu alike.
 void S_M_Audio::enableEffects(bool on) {
   if (AudioSource* s = tagged(tags::kEffectSound)) s->setEnabled(on);
-  if (sceneID != scenes::kRun) return;
-  if (AudioSource* s = tagged(tags::kJumperSound)) s->setEnabled(on);
-  if (AudioSource* s = tagged(tags::kJumpSound)) s->setEnabled(on);
+  const GameObject* music = findWithTag(tags::kMusicMenu).get();
+  const std::vector<Component*> sources = engine().world().componentsOf<AudioSource>();  // a copy
+  for (Component* c : sources)
+    if (&c->gameObject() != music) static_cast<AudioSource*>(c)->setEnabled(on);
 }
 
 void S_M_Audio::PauseSound() {

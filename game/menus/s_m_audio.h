@@ -8,8 +8,8 @@ class FinalLevel;
 
 /// The music and sound-effect switches ("MUSIC", "EFFECTS": 1 off, 2 on, 0 never switched). Start
 /// applies the stored switches; each switch shows as a pair of buttons of which only the one for the
-/// current state is visible. The effects switch disables the "EffectSound" source, and in the run
-/// scene the two jump sources as well. A tagged source missing from the scene is skipped.
+/// current state is visible. The effects switch disables every audio source of the scene but the
+/// music's ("EffectSound", the jump sources, each event's sound). A tagged source missing is skipped.
 class S_M_Audio : public Behaviour {
   SKY_COMPONENT(S_M_Audio)
  public:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/common/keys.h"
+#include "game/common/sounds.h"
 #include "game/menus/s_m_skin_manager.h"
 
 namespace sky {
@@ -178,6 +179,7 @@ void S_M_Shop_Manager::buySkin(int n) {
   if (store.getInt(keys::kPlayerCoins, 0) < s.price) return;
   store.setInt(skinKey(n), 1);
   store.setInt(keys::kPlayerCoins, wrapped(int64_t(store.getInt(keys::kPlayerCoins, 0)) - s.price));
+  sounds::play(*this, sounds::kBought);
   S_M_Skin_Manager* carousel = S_M_Skin_Manager_.get();
   if (!carousel) return;
   const S_M_Skin_Manager::Page page = carousel->page(n);
@@ -197,11 +199,15 @@ void S_M_Shop_Manager::buyPower(int n) {
   store.setFloat(multiplier, store.getFloat(multiplier, 1.0f) + 0.1f);
   store.setInt(keys::kPlayerCoins, wrapped(int64_t(store.getInt(keys::kPlayerCoins, 0)) - price));
   store.setInt(count, wrapped(int64_t(store.getInt(count, 0)) + 1));
+  sounds::play(*this, sounds::kBought);
 }
 
 // No pending item, no ownership or level check, and no look at the effects switch.
 void S_M_Shop_Manager::confirm(int price) {
-  if (engine().store().getInt(keys::kPlayerCoins, 0) < price) return;
+  if (engine().store().getInt(keys::kPlayerCoins, 0) < price) {
+    sounds::play(*this, sounds::kRefused);
+    return;
+  }
   if (GameObject* box = Box_confirm.get()) box->setActive(true);
   if (AudioSource* s = sound.get()) s->play();
 }

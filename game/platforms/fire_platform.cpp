@@ -2,6 +2,7 @@
 
 #include "engine/physics/contact.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/common/sounds.h"
 
 namespace sky {
 
@@ -15,6 +16,7 @@ void firePlatform::describe(Describer& d) {
 // The landing test of the bounce rule, and nothing else: no body is needed, no tag is tested.
 void firePlatform::onContact(const Contact2D& contact) {
   if (contact.relativeVelocity.y > 0) return;
+  sounds::play(*this, sounds::kFireCaught);
   startSequence(FadeOut1(kBurnSeconds));
   startSequence(FadeOut2(kBurnSeconds));
   startSequence(FadeOut3(kBurnSeconds));

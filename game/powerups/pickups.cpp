@@ -1,7 +1,10 @@
 #include "game/powerups/pickups.h"
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "game/common/keys.h"
+#include "game/common/sounds.h"
 #include "game/common/tags.h"
 
 namespace sky {
@@ -20,6 +23,9 @@ float readMultiplier(Store& store, const char* key) {
 bool isHitArea(const Collider2D& other) { return other.gameObject().compareTag(tags::kDeathPlayerZone); }
 
 ObjectRef childOf(const ObjectRef& o, size_t index) { return o ? ObjectRef(o->child(index)) : ObjectRef(); }
+
+// The warning sounds over the power's last second (all of it, for a power shorter than that).
+float endingWarning(float time) { return std::clamp(time, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -47,6 +53,7 @@ void Borrocopter::onTriggerEnter(Collider2D& other) {
   takings_.hold(C_PowerHolds::kProtection);
   destroy(child);
   ++takings_.running;
+  sounds::play(*this, sounds::kHatTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
   takings_.hold(C_PowerHolds::kLift);
 }
@@ -54,7 +61,9 @@ void Borrocopter::onTriggerEnter(Collider2D& other) {
 void Borrocopter::onRemoval() { takings_.releaseAll(); }
 
 Sequence Borrocopter::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   takings_.release(C_PowerHolds::kLift);
   takings_.release(C_PowerHolds::kProtection);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
@@ -90,6 +99,7 @@ void RocketScript::onTriggerEnter(Collider2D& other) {
   takings_.hold(C_PowerHolds::kHitAreaOff);
   destroy(child);
   ++takings_.running;
+  sounds::play(*this, sounds::kRocketTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
   takings_.hold(C_PowerHolds::kRocket);
 }
@@ -97,7 +107,9 @@ void RocketScript::onTriggerEnter(Collider2D& other) {
 void RocketScript::onRemoval() { takings_.releaseAll(); }
 
 Sequence RocketScript::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   takings_.release(C_PowerHolds::kRocket);
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
@@ -134,13 +146,16 @@ void Inbulnerable::onTriggerEnter(Collider2D& other) {
   takings_.hold(C_PowerHolds::kProtection);
   destroy(child);
   ++takings_.running;
+  sounds::play(*this, sounds::kShieldTaken);
   startSequence(ExecuteAfterTime(multiplier * kBaseSeconds));
 }
 
 void Inbulnerable::onRemoval() { takings_.releaseAll(); }
 
 Sequence Inbulnerable::ExecuteAfterTime(float time) {
-  co_await wait(time);
+  co_await wait(time - endingWarning(time));
+  sounds::play(*this, sounds::kPowerEnding);
+  co_await wait(endingWarning(time));
   startSequence(Invenciblelayer(kPickupGraceSeconds));
 }
 

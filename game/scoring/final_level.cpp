@@ -1,6 +1,7 @@
 #include "game/scoring/final_level.h"
 
 #include "engine/render/text.h"
+#include "game/common/sounds.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -62,6 +63,7 @@ void FinalLevel::fadeImage() {
 
 Sequence FinalLevel::ShowTrophy(float time) {
   co_await wait(time);
+  if (!can_show_trophy) sounds::play(*this, sounds::kNewBest);  // the first of the death's repeats
   can_show_trophy = true;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/audio/audio_fixture.h"
 
@@ -95,6 +97,30 @@ TEST_F(DeviceAudio, SuspendHoldsSoundsAndKeepsTheGamesPauses) {
   audio.setSuspended(false);
   EXPECT_TRUE(music.isPlaying());
   EXPECT_TRUE(paused.isPlaying());
+}
+
+// Eight loud effects at once: every channel is turned down together so their peaks stay under full
+// scale; once they are stopped the next sound plays at its own volume again.
+TEST_F(DeviceAudio, ManySoundsAtOnceAreTurnedDownTogether) {
+  useDriver("dummy");
+  AudioSystem& audio = start();
+  ASSERT_FALSE(audio.silent());
+  AudioSource& alone = speaker("jump");
+  alone.play();
+  std::vector<AudioSource*> loud;
+  for (const char* clip : {"stomp", "explosion", "fire", "coin", "powerup_rocket", "fanfare_best", "death"}) {
+    loud.push_back(&speaker(clip));
+    loud.back()->play();
+  }
+  int turnedDown = 0;
+  for (int c = 0; c < 8; ++c) turnedDown += Mix_Volume(c, -1) < MIX_MAX_VOLUME;
+  EXPECT_EQ(turnedDown, 8) << "all eight, the first one too";
+  for (AudioSource* s : loud) s->stop();
+  alone.stop();
+  alone.play();
+  int atFull = 0;
+  for (int c = 0; c < 8; ++c) atFull += Mix_Volume(c, -1) == MIX_MAX_VOLUME;
+  EXPECT_GE(atFull, 1) << "a sound alone plays at its own volume";
 }
 
 TEST_F(DeviceAudio, OnlyOneSystemHoldsTheDevice) {

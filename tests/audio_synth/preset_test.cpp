@@ -48,6 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPreset{"track without notes", "track a\nwave sine\ntrack b\nnotes C4\n", "track 'a' has no notes"},
         BadPreset{"effect key in a track", "track a\nnotes C4\nfreq 300\n", "'freq' is not a track setting"},
         BadPreset{"arpeggio too long", "arp 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n", "takes 1 to 16"},
+        BadPreset{"unknown class", "class loud\n", "unknown class 'loud'"},
+        BadPreset{"play before any pattern", "track a\nplay verse\n", "no pattern 'verse'"},
+        BadPreset{"play outside a track", "pattern p\nnotes C4\nplay p\n", "a pattern holds only notes"},
+        BadPreset{"tone setting in a pattern", "pattern p\nwave saw\n", "a pattern holds only notes"},
+        BadPreset{"bad repeat", "pattern p\nnotes C4\ntrack a\nplay p*x\n", "'x' is not a number"},
+        BadPreset{"bad velocity", "track a\nnotes C4:loud\n", "'loud' is not a number"},
+        BadPreset{"play with nothing", "pattern p\nnotes C4\ntrack a\nplay\n", "takes 1 to 64"},
         BadPreset{"binary", std::string_view("wave square\n\x01\x02\0\xff", 16), "not text"}),
     [](const auto& info) {
       std::string name = info.param.what;
@@ -135,7 +142,47 @@ TEST(SoundPresetParse, RejectsMusicLongerThanTheLimit) {
   SoundPreset p;
   std::string error;
   EXPECT_FALSE(parseSoundPreset(text, p, error));
-  EXPECT_NE(error.find("longer than 60 s"), std::string::npos) << error;
+  EXPECT_NE(error.find("longer than 120 s"), std::string::npos) << error;
+}
+
+TEST(SoundPresetParse, PatternsPlayShiftedAndRepeated) {
+  SoundPreset p;
+  std::string error;
+  ASSERT_TRUE(parseSoundPreset("pattern riff\nnotes C4 - E4:50 .\npattern hit\nnotes k s:25 h o\n"
+                               "track lead\nplay riff riff+2 riff-12*2\nnotes G4\n"
+                               "track drums\nwave drum\nplay hit*2\n",
+                               p, error))
+      << error;
+  ASSERT_EQ(p.tracks.size(), 2u);
+  EXPECT_EQ(p.tracks[0].notes, (std::vector<int>{60, kNoteHold, 64, kNoteRest, 62, kNoteHold, 66, kNoteRest, 48,
+                                                 kNoteHold, 52, kNoteRest, 48, kNoteHold, 52, kNoteRest, 67}));
+  ASSERT_EQ(p.tracks[0].velocity.size(), p.tracks[0].notes.size());
+  EXPECT_FLOAT_EQ(p.tracks[0].velocity[2], 0.5f);
+  EXPECT_FLOAT_EQ(p.tracks[0].velocity[6], 0.5f);  // a shift keeps the velocity
+  EXPECT_FLOAT_EQ(p.tracks[0].velocity[16], 1.0f);
+  EXPECT_EQ(p.tracks[1].tone.wave, Waveform::Drum);
+  EXPECT_EQ(p.tracks[1].notes, (std::vector<int>{kDrumKick, kDrumSnare, kDrumHat, kDrumOpenHat, kDrumKick,
+                                                 kDrumSnare, kDrumHat, kDrumOpenHat}));
+  EXPECT_FLOAT_EQ(p.tracks[1].velocity[1], 0.25f);
+  EXPECT_TRUE(p.loops());
+}
+
+TEST(SoundPresetParse, ClassDecidesLoudnessAndLooping) {
+  struct Case {
+    const char* text;
+    SoundClass expected;
+    bool loops;
+  };
+  for (Case c : {Case{"freq 300\n", SoundClass::Effect, false}, Case{"track a\nnotes C4\n", SoundClass::Music, true},
+                 Case{"class interface\nfreq 900\n", SoundClass::Interface, false},
+                 Case{"class effect\ntrack a\nnotes C4\n", SoundClass::Effect, false}}) {
+    SCOPED_TRACE(c.text);
+    SoundPreset p;
+    std::string error;
+    ASSERT_TRUE(parseSoundPreset(c.text, p, error)) << error;
+    EXPECT_EQ(p.loudnessClass(), c.expected);
+    EXPECT_EQ(p.loops(), c.loops);
+  }
 }
 
 TEST(SoundPresetParse, ReparsingStartsFromDefaults) {

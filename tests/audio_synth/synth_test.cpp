@@ -52,8 +52,10 @@ double crossingRate(const std::vector<int16_t>& s, size_t from, size_t to) {
 }
 
 TEST(ShippedSounds, EveryPresetTheGameUsesIsThere) {
-  for (const char* name : {"jump", "spring", "coin", "stomp", "death", "powerup", "click", "fire", "laser_1",
-                           "laser_2", "laser_3", "laser_4", "music"}) {
+  for (const char* name : {"jump", "spring", "coin", "stomp", "death", "click", "fire", "buy", "refuse",
+                           "pause_open", "chime_start", "powerup_hat", "powerup_rocket", "powerup_shield",
+                           "powerup_ending", "fanfare_best", "laser_1", "laser_2", "laser_3", "laser_4", "music",
+                           "music_menu"}) {
     EXPECT_TRUE(std::filesystem::exists(soundDir() / (std::string(name) + ".sfx"))) << name;
   }
 }
@@ -72,8 +74,12 @@ TEST(ShippedSounds, ParseAndStayWithinLoudnessAndLength) {
     ASSERT_FALSE(s.empty());
     EXPECT_LE(peakOf(s), kPeakLimit);
     EXPECT_GT(peakOf(s), 32767 / 20) << "too quiet to hear";
-    if (name == "music") {
+    if (preset.loops()) {
       EXPECT_GT(s.size(), static_cast<size_t>(kRate));
+      continue;  // a loop runs on into its start instead (the loop tests)
+    }
+    if (preset.isMusic()) {
+      EXPECT_LE(s.size(), static_cast<size_t>(3 * kRate)) << "a sting is short";
     } else {
       EXPECT_LE(s.size(), static_cast<size_t>(kRate)) << "effects last at most a second";
     }
@@ -138,12 +144,28 @@ TEST(Synthesize, ArpeggioStepsUpThroughItsNotes) {
 }
 
 TEST(Synthesize, LoudPresetIsLimitedNotClipped) {
-  std::vector<int16_t> s = synthesize(
-      mustParse("tempo 120\ntrack a\nvolume 1\nsustain 1\nnotes C4 C4\ntrack b\nvolume 1\nsustain 1\n"
-                "notes E4 E4\ntrack c\nvolume 1\nsustain 1\nnotes G4 G4\n"),
-      kRate);
+  // A sharp hit over a quiet hum: brought to the class's loudness, the hit would pass the limit.
+  std::vector<int16_t> s =
+      synthesize(mustParse("wave square\nfreq 200\nduration 1\nattack 0\ndecay 0.02\nsustain 0.12\n"), kRate);
   EXPECT_LE(peakOf(s), kPeakLimit);
   EXPECT_GT(peakOf(s), kPeakLimit * 9 / 10);
+  EXPECT_LT(activeRmsDb(s.data(), s.size(), kRate), classLoudnessDb(SoundClass::Effect) - 2.0f)
+      << "turned down below its class rather than clipped";
+}
+
+TEST(Synthesize, EveryClassRendersToItsLoudness) {
+  // The same tone, whatever its volume, comes out at its class's level.
+  for (const char* c : {"effect", "interface", "music"}) {
+    for (const char* volume : {"0.2", "1"}) {
+      SCOPED_TRACE(std::string(c) + " at " + volume);
+      std::vector<int16_t> s = synthesize(
+          mustParse(std::string("class ") + c + "\nvolume " + volume +
+                    "\nwave triangle\nfreq 440\nduration 0.5\nsustain 1\n"),
+          kRate);
+      SoundPreset p = mustParse(std::string("class ") + c + "\nfreq 440\n");
+      EXPECT_NEAR(activeRmsDb(s.data(), s.size(), kRate), classLoudnessDb(p.loudnessClass()), 0.5);
+    }
+  }
 }
 
 TEST(Synthesize, MusicRestIsSilentAndHoldKeepsSounding) {
@@ -151,7 +173,7 @@ TEST(Synthesize, MusicRestIsSilentAndHoldKeepsSounding) {
   std::vector<int16_t> held = synthesize(mustParse("track a\nsustain 1\nnotes A4 - - .\n"), kRate);
   ASSERT_EQ(held.size(), static_cast<size_t>(kRate));
   size_t step = kRate / 4;
-  EXPECT_GT(peakOf(held, 2 * step, 3 * step - kRate / 20), 10000) << "the held note stopped";
+  EXPECT_GT(peakOf(held, 2 * step, 3 * step - kRate / 20), peakOf(held) / 2) << "the held note stopped";
   EXPECT_EQ(peakOf(held, 3 * step + 10), 0) << "the rest is not silent";
 }
 
@@ -191,7 +213,7 @@ TEST(Synthesize, HandBuiltPresetWithWildValuesStaysSafe) {
   SoundPreset music;
   music.tempo = 0.0f;
   music.stepBeats = std::numeric_limits<float>::quiet_NaN();
-  music.tracks.push_back(MusicTrack{"odd", ToneShape{}, {60, kNoteHold, -7, 500}});
+  music.tracks.push_back(MusicTrack{"odd", ToneShape{}, {60, kNoteHold, -7, 500}, {2.0f}});
   s = synthesize(music, kRate);
   EXPECT_FALSE(s.empty());
   EXPECT_LE(s.size(), static_cast<size_t>(kMaxMusicSeconds * kRate));

@@ -115,24 +115,21 @@ TEST_F(SettingsTest, MusicOffPausesTheMusicInEveryScene) {
   EXPECT_EQ(store().getInt(keys::kMusic, 0), 2) << "whatever the source's state";
 }
 
-TEST_F(SettingsTest, EffectsOffDisablesTheJumpSoundsOnlyInTheRunScene) {
-  struct Case {
-    int scene;
-    bool jumpsEnabled;
-  };
+TEST_F(SettingsTest, EffectsOffDisablesEveryEffectSourceInEveryScene) {
+  // The tutorial (2) is a whole run: its jumps, like every other effect, obey the switch too.
   store().setInt(keys::kEffects, 1);
-  for (Case c : {Case{1, false}, Case{0, true}, Case{2, true}}) {
-    load(c.scene);
-    EXPECT_FALSE(effects->enabled()) << c.scene;
-    EXPECT_EQ(jump->enabled(), c.jumpsEnabled) << c.scene;
-    EXPECT_EQ(jumper->enabled(), c.jumpsEnabled) << c.scene;
-    EXPECT_TRUE(shown(audio->ButtonOffSound)) << c.scene;
-    EXPECT_FALSE(shown(audio->ButtonOnSound)) << c.scene;
-    EXPECT_EQ(chime->plays(), 0) << c.scene;
+  for (int scene : {1, 0, 2}) {
+    load(scene);
+    for (AudioSource* s : {effects, jump, jumper, chime}) EXPECT_FALSE(s->enabled()) << scene << " " << s->clip;
+    EXPECT_TRUE(music->enabled()) << scene;
+    EXPECT_TRUE(music->isPlaying()) << "the music has its own switch";
+    EXPECT_TRUE(shown(audio->ButtonOffSound)) << scene;
+    EXPECT_FALSE(shown(audio->ButtonOnSound)) << scene;
+    EXPECT_EQ(chime->plays(), 0) << scene;
   }
   ASSERT_TRUE(HandlerBinding({ObjectRef(audio->gameObject()), "UnPauseSound"}).invoke());
   EXPECT_EQ(store().getInt(keys::kEffects, 0), 2);
-  EXPECT_TRUE(effects->enabled());
+  for (AudioSource* s : {effects, jump, jumper, chime}) EXPECT_TRUE(s->enabled()) << s->clip;
 }
 
 TEST_F(SettingsTest, AValueTheSwitchesNeverWriteAppliesNothingYetSilencesTheStartSound) {
