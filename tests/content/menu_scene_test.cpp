@@ -257,9 +257,9 @@ TEST_F(MenuScene, TheRunAndTheTutorialApplyTheSettingsAndSpeakTheLanguage) {
   ASSERT_EQ(app->load(2), "");
   frames();
   EXPECT_EQ(find("Tutorial/Panel/Safe/Tilt/Text")->get<Text>()->text,
-            "Drehen Sie das Telefon, um den Player zu bewegen");
+            "Neigen Sie das Telefon, um die Spielfigur zu bewegen");
   EXPECT_EQ(find("Tutorial/Panel/Safe/Drag/Text")->get<Text>()->text,
-            "Bewegen Sie den Finger, um den Player zu bewegen");
+            "Bewegen Sie den Finger, um die Spielfigur zu bewegen");
 }
 
 }  // namespace
