@@ -25,10 +25,9 @@ const Entry kEntries[] = {
     {"best", {"RECORD", "BEST", "RÉCORD", "REKORD"}},
     {"new_best", {"NOUVEAU RECORD !", "NEW BEST!", "¡NUEVO RÉCORD!", "NEUER REKORD!"}},
     {"first_best", {"PREMIER RECORD !", "FIRST BEST!", "¡PRIMER RÉCORD!", "ERSTER REKORD!"}},
-    {"best_before", {"Ancien record : {}", "Last best: {}", "Récord anterior: {}", "Alter Rekord: {}"}},
     {"watch", {"VOIR", "WATCH", "VER", "ANSEHEN"}},
     // The tutorial.
-    {"how_to_play", {"COMMENT JOUER", "HOW TO PLAY", "CÓMO JUGAR", "SO WIRD GESPIELT"}},
+    {"how_to_play", {"COMMENT JOUER", "HOW TO PLAY", "CÓMO JUGAR", "ANLEITUNG"}},
     {"tip_bounce",
      {"Atterris sur les plateformes et les ressorts pour rebondir plus haut",
       "Land on platforms and springs to bounce higher", "Cae en plataformas y muelles para saltar más alto",
