@@ -122,14 +122,14 @@ GameObject& deathCard(UiKit& kit, GameObject& panel, Player& player) {
   ghost.setActive(false);
 
   label(kit, card, "ScoreLabel", "score", {440, 60}, {650, 490});
-  Text& score = kit.text(card, "ScoreValue", "0", {}, {}, 96);
+  Text& score = kit.text(card, "ScoreValue", "0", {}, {}, 88);
   pin(score.gameObject(), {0, 0}, {460, 120}, kCentre, {650, 405});
   score.wrap = false;
   score.gameObject().add<C_RunScore>().player = Ref<Player>(player);
 
   label(kit, card, "BestLabel", "best", {200, 60}, {535, 290}, 40).hAlign = HAlign::Right;
-  Text& best = kit.text(card, "BestValue", "0", {}, {}, 52);
-  pin(best.gameObject(), {0, 0}, {270, 70}, kCentre, {780, 290});
+  Text& best = kit.text(card, "BestValue", "0", {}, {}, 50);
+  pin(best.gameObject(), {0, 0}, {260, 70}, kCentre, {760, 290});
   best.hAlign = HAlign::Left;
   best.wrap = false;
   best.gameObject().add<S_S_score>();

@@ -36,7 +36,7 @@ void buildTutorialScene(Engine& e) {
   // The veil covers the whole screen; what is on it stays inside the safe area.
   GameObject& panel = safeAreaPanel(veil, "Safe").gameObject();
   pin(modalCard(kit, panel).gameObject(), kCentre, {920, 1240}, kCentre, {0, 40});
-  Text& title = kit.text(panel, "Title", "HOW TO PLAY", {}, {}, 72);
+  Text& title = kit.text(panel, "Title", "HOW TO PLAY", {}, {}, 64);
   title.wrap = false;
   localise(title, "how_to_play");
   pin(title.gameObject(), kCentre, {660, 130}, kCentre, {60, 545});

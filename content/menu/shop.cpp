@@ -100,13 +100,19 @@ void upgradeItems(UiKit& kit, GameObject& card, Managers& m) {
         cellCard(kit, upgrades, "Power_" + std::to_string(n), {960, 170}, {0, (1 - i) * 185.0f});
     box(kit.icon(row, "Icon", kPowerIcons[i], {}, {}).gameObject(), kLeft, {130, 130}, {95, 0});
     Fields& f = fields[i];
-    Text& name = textBox(kit, row, "Name", "", kLeft, {470, 60}, {410, 30}, 40);
+    // Three lines beside the icon: the power's name, its level, what an upgrade does.
+    Text& name = textBox(kit, row, "Name", "", kLeft, {480, 54}, {410, 50}, 40);
     name.hAlign = HAlign::Left;
     name.wrap = false;
-    auto& level = name.gameObject().add<C_PowerLevel>();
-    level.shop = Ref<S_M_Shop_Manager>(shop);
-    level.power = n;
-    Text& caption = textBox(kit, row, "Caption", "Upgrade use time", kLeft, {470, 60}, {410, -32}, 34,
+    localise(name, "power_" + std::to_string(n));
+    Text& level = textBox(kit, row, "Level", "", kLeft, {480, 46}, {410, 2}, 34,
+                          Color::rgb255(0x2f, 0x7f, 0xc0));
+    level.hAlign = HAlign::Left;
+    level.wrap = false;
+    auto& shows = level.gameObject().add<C_PowerLevel>();
+    shows.shop = Ref<S_M_Shop_Manager>(shop);
+    shows.power = n;
+    Text& caption = textBox(kit, row, "Caption", "Upgrade use time", kLeft, {480, 46}, {410, -46}, 30,
                             Color::rgb255(0x4a, 0x5a, 0x80));
     caption.hAlign = HAlign::Left;
     caption.wrap = false;
@@ -201,7 +207,7 @@ GameObject& buildConfirm(UiKit& kit, GameObject& canvas, Managers& m) {
   box(picture.gameObject(), kTop, {200, 200}, {0, -150});
   picture.preserveAspect = true;
   confirm.picture = Ref<Image>(picture);
-  Text& item = textBox(kit, card, "Item", "", kTop, {780, 70}, {0, -295}, 48);
+  Text& item = textBox(kit, card, "Item", "", kTop, {780, 70}, {0, -295}, 44);
   item.wrap = false;
   confirm.item = Ref<Text>(item);
   GameObject& cost = kit.group(card, "Price").gameObject();

@@ -221,8 +221,7 @@ void C_PowerLevel::onFrame() {
   S_M_Shop_Manager* s = shop.get();
   if (!t || !s || power < 1 || power > 3) return;
   const int level = std::min(s->level(power), 10);
-  t->text = texts::of(engine(), "power_" + std::to_string(power)) + "   " +
-            texts::with(texts::of(engine(), "level_of_ten"), std::to_string(level));
+  t->text = texts::with(texts::of(engine(), "level_of_ten"), std::to_string(level));
 }
 
 // ---- C_TooDear ----

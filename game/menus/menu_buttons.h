@@ -134,7 +134,7 @@ class C_InputModeView : public Behaviour {
   void look(Button* button, GameObject* mark, bool on);
 };
 
-/// An upgrade's name and level ("Rocket  Level 4/10") on its own text, every frame.
+/// An upgrade's level ("Level 4/10") on its own text, every frame.
 class C_PowerLevel : public Behaviour {
   SKY_COMPONENT(C_PowerLevel)
  public:

@@ -35,7 +35,7 @@ const Entry kEntries[] = {
     SKY_PLAY(Play_7_Button_Text),
     {"Language_Tag_Text", &L::Language_Tag_Text, {"LANGUE", "LANGUAGE", "IDIOMA", "SPRACHE"}},
     {"Graphics_Tag_Text", &L::Graphics_Tag_Text, {"GRAPHIQUES", "GRAPHICS", "GRÁFICOS", "GRAFIK"}},
-    {"Effects_Tag_Text", &L::Effects_Tag_Text, {"EFFETS SONORES", "SFX", "EFECTOS", "SOUNDEFFEKTE"}},
+    {"Effects_Tag_Text", &L::Effects_Tag_Text, {"BRUITAGES", "SFX", "EFECTOS", "SOUNDEFFEKTE"}},
     {"Music_Tag_Text", &L::Music_Tag_Text, {"MUSIQUE", "MUSIC", "MÚSICA", "MUSIK"}},
     {"Language_Box_Tag_Text", &L::Language_Box_Tag_Text, {"LANGUE", "LANGUAGE", "IDIOMA", "SPRACHE"}},
     {"Language_String_Text", &L::Language_String_Text, {"FRANÇAIS", "ENGLISH", "ESPAÑOL", "DEUTSCH"}},

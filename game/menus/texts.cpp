@@ -29,7 +29,7 @@ const Entry kEntries[] = {
     // The tutorial.
     {"how_to_play", {"COMMENT JOUER", "HOW TO PLAY", "CÓMO JUGAR", "ANLEITUNG"}},
     {"tip_bounce",
-     {"Atterris sur les plateformes et les ressorts pour rebondir plus haut",
+     {"Rebondis plus haut sur les plateformes et les ressorts",
       "Land on platforms and springs to bounce higher", "Cae en plataformas y muelles para saltar más alto",
       "Lande auf Plattformen und Federn, um höher zu springen"}},
     {"tip_hazards",
@@ -40,7 +40,7 @@ const Entry kEntries[] = {
      {"Prends les pièces et les bonus, saute sur les ennemis",
       "Grab coins and power-ups, stomp enemies from above", "Coge monedas y potenciadores, pisa a los enemigos",
       "Sammle Münzen und Extras, spring Gegnern auf den Kopf"}},
-    {"got_it", {"COMPRIS !", "GOT IT!", "¡ENTENDIDO!", "VERSTANDEN!"}},
+    {"got_it", {"COMPRIS !", "GOT IT!", "¡ENTENDIDO!", "ALLES KLAR!"}},
     // The shop.
     {"skin_name", {"Personnage {}", "Character {}", "Personaje {}", "Figur {}"}},
     {"power_1", {"Chapeau-hélice", "Propeller hat", "Gorro hélice", "Propellerhut"}},
@@ -53,7 +53,7 @@ const Entry kEntries[] = {
     {"touchpad", {"PAVÉ TACTILE", "TOUCHPAD", "PANEL TÁCTIL", "TOUCHPAD"}},
     {"no_accelerometer",
      {"Pas d'accéléromètre sur cet appareil", "This device has no accelerometer",
-      "Este dispositivo no tiene acelerómetro", "Dieses Gerät hat keinen Beschleunigungssensor"}},
+      "Este dispositivo no tiene acelerómetro", "Kein Beschleunigungssensor vorhanden"}},
     {"credits_team", {"L'équipe de Skyhop", "The Skyhop team", "El equipo de Skyhop", "Das Skyhop-Team"}},
     {"credits_font",
      {"Police : DejaVu Sans", "Font: DejaVu Sans", "Fuente: DejaVu Sans", "Schrift: DejaVu Sans"}},
@@ -107,6 +107,12 @@ std::string with(std::string text, std::string_view value) {
 
 bool has(std::string_view key) { return find(key) != nullptr; }
 
+std::vector<std::string_view> keys() {
+  std::vector<std::string_view> out;
+  for (const Entry& e : kEntries) out.push_back(e.key);
+  return out;
+}
+
 }  // namespace texts
 
 void C_LocalisedText::describe(Describer& d) { d.field("key", key); }
@@ -129,7 +135,7 @@ void C_LocalisedText::write() {
 }
 
 Text& localise(Text& text, std::string key) {
-  text.text = texts::of(key, 2);
+  text.text = texts::of(text.gameObject().engine(), key);
   text.gameObject().add<C_LocalisedText>().key = std::move(key);
   return text;
 }

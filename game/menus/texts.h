@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/text.h"
@@ -23,6 +24,8 @@ std::string of(Engine& engine, std::string_view key);
 std::string with(std::string text, std::string_view value);
 /// Whether the table has `key`.
 bool has(std::string_view key);
+/// Every key of the table, in its order.
+std::vector<std::string_view> keys();
 
 }  // namespace texts
 
