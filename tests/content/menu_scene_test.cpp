@@ -329,6 +329,126 @@ TEST_F(MenuScene, EveryRunScreenFitsInEveryLanguage) {
   }
 }
 
+// Escape, as a player presses it, in each scene that has no pause: the menu closes its topmost
+// panel, then asks to quit on the desktop; the instructions and the showcase lead to the menu.
+TEST_F(MenuScene, EscapeLeadsSomewhereFromEveryScreen) {
+  auto escape = [&] {
+    app->scripted.setKey(Key::Escape, true);
+    frames();
+    app->scripted.setKey(Key::Escape, false);
+    frames();
+  };
+  loadSeen();
+  tap("Canvas/Menu/Buttons/Settings");
+  tap("Canvas/SettingsPanel/Area/Card/Language");
+  escape();
+  EXPECT_FALSE(find("Canvas/LanguageBox")->activeSelf()) << "the topmost panel closes first";
+  EXPECT_TRUE(find("Canvas/SettingsPanel")->activeSelf());
+  escape();
+  EXPECT_FALSE(find("Canvas/SettingsPanel")->activeSelf());
+  EXPECT_FALSE(find("Canvas/QuitPanel")->activeSelf());
+  escape();
+  EXPECT_TRUE(find("Canvas/QuitPanel")->activeSelf()) << "then the game asks to quit";
+  escape();
+  EXPECT_FALSE(find("Canvas/QuitPanel")->activeSelf()) << "and Escape takes the question back";
+  escape();
+  engine().store().setInt(keys::kPlayerCoins, 321);
+  tap("Canvas/QuitPanel/Area/Card/Quit");
+  EXPECT_TRUE(engine().device().quitRequested()) << "a real quit";
+
+  start();
+  app->platform = PlatformKind::Phone;
+  loadSeen();
+  escape();
+  EXPECT_FALSE(find("Canvas/QuitPanel")->activeSelf()) << "a phone's back button asks nothing";
+
+  start();
+  engine().store().setInt(keys::kTutorial, 1);
+  ASSERT_EQ(app->load(2), "");
+  frames(2);
+  escape();
+  frames();
+  EXPECT_EQ(engine().activeScene(), 0) << "Escape on the instructions leads to the menu, not the run";
+  EXPECT_EQ(engine().time().timeScale(), 1);
+
+  ASSERT_EQ(app->load(3), "");
+  frames(2);
+  escape();
+  frames();
+  EXPECT_EQ(engine().activeScene(), 0) << "the showcase leaves by Escape";
+}
+
+// The settings show the mode in force; without an accelerometer its button is unavailable and
+// says why, and the stored choice stays for a device that has one.
+TEST_F(MenuScene, TheInputModeInForceShowsSelected) {
+  struct Case {
+    const char* what;
+    int stored;
+    bool accelerometer;
+    bool tiltSelected;
+  };
+  const Case cases[] = {
+      {"touch pad", 0, true, false},
+      {"accelerometer", 1, true, true},
+      {"accelerometer chosen, none on the device", 1, false, false},
+      {"touch pad, none on the device", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    start();
+    engine().store().setInt(keys::kInput, c.stored);
+    engine().input().setAccelerometerAvailable(c.accelerometer);
+    loadSeen();
+    tap("Canvas/Menu/Buttons/Settings");
+    const std::string card = "Canvas/SettingsPanel/Area/Card/";
+    EXPECT_EQ(find(card + "Accelerometer/Selected")->activeSelf(), c.tiltSelected) << c.what;
+    EXPECT_EQ(find(card + "TouchPad/Selected")->activeSelf(), !c.tiltSelected) << c.what;
+    EXPECT_FALSE(find(card + "Accelerometer")->get<Image>()->sprite == find(card + "TouchPad")->get<Image>()->sprite)
+        << c.what << ": the two faces differ";
+    EXPECT_EQ(find(card + "Accelerometer")->get<Button>()->interactable, c.accelerometer) << c.what;
+    EXPECT_EQ(find(card + "NoAccelerometer")->activeSelf(), !c.accelerometer) << c.what;
+    if (!c.accelerometer) continue;  // no tap reaches a button that is not interactable
+    tap(card + "Accelerometer");
+    EXPECT_EQ(engine().store().getInt(keys::kInput, -1), 1) << c.what;
+    EXPECT_TRUE(find(card + "Accelerometer/Selected")->activeSelf()) << c.what;
+    tap(card + "TouchPad");
+    EXPECT_TRUE(find(card + "TouchPad/Selected")->activeSelf()) << c.what;
+  }
+}
+
+// The confirmation names what it sells and what it costs; a price the purse cannot pay shakes its
+// button and says so for a moment.
+TEST_F(MenuScene, TheShopSaysWhatItSellsAndAnswersATapItCannotPay) {
+  engine().store().setInt(keys::kPower3Count, 3);
+  engine().store().setInt(keys::kPlayerCoins, 1000);
+  loadSeen();
+  tap("Canvas/Menu/Buttons/Shop");
+  const std::string card = "Canvas/ShopPanel/Area/Card/";
+  EXPECT_EQ(find(card + "Upgrades/Power_3/Level")->get<Text>()->text, "Level 3/10");
+  EXPECT_EQ(find(card + "Upgrades/Power_3/Name")->get<Text>()->text, "Rocket");
+  tap(card + "Upgrades/Power_3/Button_Power_3");
+  const std::string confirm = "Canvas/Box_confirm/Area/Card/";
+  EXPECT_EQ(find(confirm + "Item")->get<Text>()->text, "Rocket · Level 4/10");
+  EXPECT_EQ(find(confirm + "Price/Value")->get<Text>()->text, std::to_string(4 * prices::kPowerBase[2]));
+  tap(confirm + "Cancel");
+  tap(card + "Skins/Skin_4/Button_Skin_4");
+  EXPECT_EQ(find(confirm + "Item")->get<Text>()->text, "Character 4");
+  EXPECT_EQ(find(confirm + "Price/Value")->get<Text>()->text, std::to_string(prices::kSkins[2]));
+  tap(confirm + "Cancel");
+
+  engine().store().setInt(keys::kPlayerCoins, prices::kSkins[5] - 1);
+  GameObject& button = *find(card + "Skins/Skin_7/Button_Skin_7");
+  const Vec2 rest = button.get<RectTransform>()->offsetMin;
+  tap(card + "Skins/Skin_7/Button_Skin_7");
+  EXPECT_FALSE(find("Canvas/Box_confirm")->activeSelf());
+  EXPECT_TRUE(find(card + "TooFewCoins")->activeSelf()) << "the tap is answered";
+  frames(6);
+  EXPECT_NE(button.get<RectTransform>()->offsetMin.x, rest.x) << "the button shakes";
+  frames(90);
+  EXPECT_FALSE(find(card + "TooFewCoins")->activeSelf()) << "for a moment";
+  EXPECT_EQ(button.get<RectTransform>()->offsetMin.x, rest.x) << "and is back in its place";
+  EXPECT_EQ(engine().store().getInt(keys::kPlayerCoins, 0), prices::kSkins[5] - 1);
+}
+
 TEST_F(MenuScene, ALanguageButtonRewritesTheMenuAndClosesItsBox) {
   loadSeen();
   tap("Canvas/Menu/Buttons/Settings");
