@@ -127,9 +127,9 @@ GameObject& deathCard(UiKit& kit, GameObject& panel, Player& player) {
   score.wrap = false;
   score.gameObject().add<C_RunScore>().player = Ref<Player>(player);
 
-  label(kit, card, "BestLabel", "best", {200, 60}, {535, 290}, 40).hAlign = HAlign::Right;
+  label(kit, card, "BestLabel", "best", {220, 60}, {510, 290}, 40).hAlign = HAlign::Right;
   Text& best = kit.text(card, "BestValue", "0", {}, {}, 50);
-  pin(best.gameObject(), {0, 0}, {260, 70}, kCentre, {760, 290});
+  pin(best.gameObject(), {0, 0}, {250, 70}, kCentre, {770, 290});
   best.hAlign = HAlign::Left;
   best.wrap = false;
   best.gameObject().add<S_S_score>();
@@ -181,7 +181,7 @@ FinalLevel& levelComplete(UiKit& kit, GameObject& canvas, Player& player, GameOb
   Image& backing = kit.panel(root, "Backing", {}, {});
   backing.sprite = kit.sprites().get("ui_hud_badge");
   backing.border = {48, 48, 48, 48};
-  pin(backing.gameObject(), kTop, {1000, 640}, kCentre, {0, -560});
+  pin(backing.gameObject(), kTop, {1000, 580}, kCentre, {0, -535});
   backing.color = {ui::kOutline.r, ui::kOutline.g, ui::kOutline.b, 0};
   // A first run sets the first best; every later one beats the stored one.
   const bool first = !(storedBest(canvas.engine()) > 0);

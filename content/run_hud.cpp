@@ -98,13 +98,13 @@ void buildPausePanel(UiKit& kit, GameObject& canvas, Button& pause) {
       ->place({0.5f, 1}, {170, 170}, {0.5f, 0.5f}, {0, 0});
   Text& title = kit.text(card, "Title", "PAUSED", {}, {}, ui::kTitleText);
   title.wrap = false;
-  pin(title.gameObject(), {0.5f, 1}, {700, 120}, {0.5f, 0.5f}, {0, -160});
+  pin(title.gameObject(), {0.5f, 1}, {700, 120}, {0.5f, 0.5f}, {0, -140});
   localise(title, "paused");
   Button& resume = flowButton(kit, panel, "Resume", "RESUME", "ReturnGame", {0.5f, 0});
-  pin(resume.gameObject(), {0.5f, 0}, {ui::kButtonWidth, ui::kButtonHeight}, {0.5f, 0.5f}, {0, 470});
+  pin(resume.gameObject(), {0.5f, 0}, {ui::kButtonWidth, ui::kButtonHeight}, {0.5f, 0.5f}, {0, 445});
   localise(*resume.gameObject().findChild("Label")->get<Text>(), "resume");
   Button& menu = flowButton(kit, panel, "Menu", "MENU", "Menu", {0.5f, 0}, ButtonKind::Secondary);
-  pin(menu.gameObject(), {0.5f, 0}, {ui::kButtonWidth, ui::kButtonHeight}, {0.5f, 0.5f}, {0, 280});
+  pin(menu.gameObject(), {0.5f, 0}, {ui::kButtonWidth, ui::kButtonHeight}, {0.5f, 0.5f}, {0, 260});
   localise(*menu.gameObject().findChild("Label")->get<Text>(), "menu");
   panel.setActive(false);
 

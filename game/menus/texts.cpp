@@ -29,17 +29,17 @@ const Entry kEntries[] = {
     // The tutorial.
     {"how_to_play", {"COMMENT JOUER", "HOW TO PLAY", "CÓMO JUGAR", "ANLEITUNG"}},
     {"tip_bounce",
-     {"Rebondis plus haut sur les plateformes et les ressorts",
+     {"Rebondissez plus haut sur les plateformes et les ressorts",
       "Land on platforms and springs to bounce higher", "Cae en plataformas y muelles para saltar más alto",
-      "Lande auf Plattformen und Federn, um höher zu springen"}},
+      "Landen Sie auf Plattformen und Federn, um höher zu springen"}},
     {"tip_hazards",
      {"Scies, flammes et carapaces à pointes mettent fin à la partie",
       "Saws, flames and spiky shells end the run", "Sierras, llamas y caparazones con pinchos acaban la partida",
       "Sägen, Flammen und Stachelpanzer beenden den Lauf"}},
     {"tip_coins",
-     {"Prends les pièces et les bonus, saute sur les ennemis",
+     {"Prenez les pièces et les bonus, sautez sur les ennemis",
       "Grab coins and power-ups, stomp enemies from above", "Coge monedas y potenciadores, pisa a los enemigos",
-      "Sammle Münzen und Extras, spring Gegnern auf den Kopf"}},
+      "Sammeln Sie Münzen und Extras, springen Sie auf Gegner"}},
     {"got_it", {"COMPRIS !", "GOT IT!", "¡ENTENDIDO!", "ALLES KLAR!"}},
     // The shop.
     {"skin_name", {"Personnage {}", "Character {}", "Personaje {}", "Figur {}"}},
@@ -61,8 +61,8 @@ const Entry kEntries[] = {
     {"quit_question", {"Quitter le jeu ?", "Quit the game?", "¿Salir del juego?", "Spiel beenden?"}},
     // A phone held on its side.
     {"turn_phone",
-     {"Tourne ton téléphone à la verticale", "Turn your phone upright", "Pon el móvil en vertical",
-      "Halte dein Telefon aufrecht"}},
+     {"Tournez votre téléphone à la verticale", "Turn your phone upright", "Pon el móvil en vertical",
+      "Halten Sie das Telefon aufrecht"}},
 };
 
 const Entry* find(std::string_view key) {
