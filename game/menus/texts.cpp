@@ -30,7 +30,7 @@ const Entry kEntries[] = {
     {"how_to_play", {"COMMENT JOUER", "HOW TO PLAY", "CÓMO JUGAR", "ANLEITUNG"}},
     {"tip_bounce",
      {"Rebondissez plus haut sur les plateformes et les ressorts",
-      "Land on platforms and springs to bounce higher", "Cae en plataformas y muelles para saltar más alto",
+      "Land on platforms and springs to bounce higher", "Aterriza en plataformas y muelles para saltar más alto",
       "Landen Sie auf Plattformen und Federn, um höher zu springen"}},
     {"tip_hazards",
      {"Scies, flammes et carapaces à pointes mettent fin à la partie",
