@@ -199,6 +199,8 @@ void expectOneLanguage(Engine& e, int number, const std::string& state) {
   for (Component* c : e.world().componentsOf<Text>()) {
     auto* t = static_cast<Text*>(c);
     if (!t->gameObject().activeInHierarchy() || t->text.empty()) continue;
+    // The local ad service's stand-in speaks for an ad network, not for the game.
+    if (t->gameObject().path().rfind("TestAd", 0) == 0) continue;
     EXPECT_TRUE(known.count(shape(t->text))) << state << ": " << t->gameObject().path() << " \"" << t->text
                                              << "\" is not in the language shown";
   }
@@ -298,8 +300,9 @@ TEST_F(MenuScene, EveryRunScreenFitsInEveryLanguage) {
     expectTextsFit(engine(), name + " new best");
     expectOneLanguage(engine(), number, name + " new best");
 
-    // A near miss that brings the video's offer.
+    // A near miss that brings the video's offer, and the interstitial over it.
     store.setInt(keys::kReplays, 2);
+    store.setInt(keys::kNormalAd, 5);
     ASSERT_EQ(app->load(1), "");
     frames(2);
     find(tags::kPlayerName)->get<Player>()->lastScore = kHuge - 50;
@@ -308,7 +311,10 @@ TEST_F(MenuScene, EveryRunScreenFitsInEveryLanguage) {
     frames(100);
     ASSERT_TRUE(find("Canvas/DeathPanel/Offer")->activeInHierarchy()) << name;
     drawOne();
-    expectTextsFit(engine(), name + " death");
+    ASSERT_TRUE(find("TestAd")) << name;
+    drawOne();
+    expectTextsFit(engine(), name + " interstitial", "TestAd");
+    expectTextsFit(engine(), name + " death", "Canvas");
     expectOneLanguage(engine(), number, name + " death");
 
     ASSERT_EQ(app->load(2), "");
