@@ -7,6 +7,7 @@
 #include "engine/platform/ads_local.h"
 #include "engine/render/button.h"
 #include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/render/slider.h"
 #include "engine/render/text.h"
 #include "game/ads/ads.h"
@@ -222,6 +223,36 @@ TEST_F(Scenes, FirstLaunchGoesThroughTheTutorial) {
   frames(2);
   EXPECT_EQ(engine().activeScene(), 0) << "the tutorial was seen";
   EXPECT_TRUE(find("Canvas/Menu/Carousel")->activeSelf());
+}
+
+// A phone turned on its side mid-run: the run pauses under the hint, and turned back the player
+// finds the pause card with the character in sight.
+TEST_F(Scenes, APhoneTurnedOnItsSidePausesTheRunUnderTheHint) {
+  engine().store().setInt(keys::kTutorial, 1);
+  app->platform = PlatformKind::Phone;
+  ASSERT_EQ(app->load(1), "");
+  frames(10);
+  RenderSystem& render = *engine().system<RenderSystem>();
+  render.setScreenSize(1920, 1080);
+  frames(2);
+  EXPECT_EQ(engine().time().timeScale(), 0);
+  EXPECT_TRUE(find("TurnPhone/Hint")->activeSelf());
+  EXPECT_TRUE(find("Canvas/PausePanel")->activeSelf());
+  render.setScreenSize(1080, 1920);
+  frames(2);
+  EXPECT_FALSE(find("TurnPhone/Hint")->activeSelf());
+  EXPECT_TRUE(find("Canvas/PausePanel")->activeSelf()) << "still paused, until the player resumes";
+  tap("Canvas/PausePanel/Resume");
+  frames(2);
+  EXPECT_EQ(engine().time().timeScale(), 1);
+
+  app->platform = PlatformKind::Desktop;  // a window may be any shape
+  ASSERT_EQ(app->load(1), "");
+  frames(10);
+  render.setScreenSize(1920, 1080);
+  frames(2);
+  EXPECT_EQ(engine().time().timeScale(), 1);
+  EXPECT_FALSE(find("TurnPhone/Hint")->activeSelf());
 }
 
 TEST_F(Scenes, FocusLossPausesARunAndNothingElse) {
