@@ -171,6 +171,7 @@ void WindowLoop::attach() {
   if (hooks_.renderReady) hooks_.renderReady(*render_);
 
   input_->openSensors();
+  engine_.input().setAccelerometerAvailable(input_->hasAccelerometer());
   engine_.input().setSource(hooks_.input ? &hooks_.input(*input_) : input_.get());
   sourceSet_ = true;
 }
@@ -235,6 +236,9 @@ void WindowLoop::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:  // the game has one window
       handleWindow(e.window);
       break;
+    case SDL_DISPLAYEVENT:  // a phone turned: the drawing size follows at once
+      if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) syncScreen();
+      break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
       break;
@@ -267,6 +271,9 @@ void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_CLOSE:
       quit_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:  // resized, or full screen on and off
+      syncScreen();
       break;
     default:
       break;

@@ -36,6 +36,12 @@ Button& flowIconButton(UiKit& kit, GameObject& parent, std::string name, std::st
   return b;
 }
 
+Image& modalCard(UiKit& kit, GameObject& parent, std::string name) {
+  Image& card = kit.panel(parent, std::move(name), {}, {});
+  card.sprite = kit.sprites().get("ui_card");
+  return card;
+}
+
 Image& badgeOn(UiKit& kit, GameObject& object) {
   Image& img = object.add<Image>();
   img.sprite = kit.sprites().get("ui_hud_badge");

@@ -24,6 +24,12 @@ Button& flowButton(UiKit& kit, GameObject& parent, std::string name, std::string
 Button& flowIconButton(UiKit& kit, GameObject& parent, std::string name, std::string_view icon,
                        const char* handler, Vec2 anchor, ButtonKind kind = ButtonKind::Secondary);
 
+/// An opaque card for a modal panel (a question, the pause, the settings): nothing under it shows
+/// through. Stretched over the parent until placed.
+Image& modalCard(UiKit& kit, GameObject& parent, std::string name = "Card");
+/// How dark a modal's veil makes what lies under it.
+inline constexpr float kModalVeil = 0.72f;
+
 /// The HUD's rounded badge behind a number (9-sliced).
 Image& badgeOn(UiKit& kit, GameObject& object);
 

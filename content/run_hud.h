@@ -6,8 +6,10 @@ namespace sky {
 
 /// What the HUD hands the death sequence.
 struct Hud {
-  GameObject* score = nullptr;  // the two in-run score displays
+  GameObject* score = nullptr;  // the two in-run score displays (their badges)
   GameObject* best = nullptr;
+  GameObject* coins = nullptr;  // the coin counter's text and its badge
+  GameObject* coinsBadge = nullptr;
   Button* pause = nullptr;
 };
 

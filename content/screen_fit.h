@@ -18,4 +18,8 @@ void fitCamerasToScreen(Engine& engine, float worldWidth);
 /// inside sits under a notch or a rounded corner. Full-screen veils stay on the canvas itself.
 RectTransform& safeAreaPanel(GameObject& canvas, std::string name = "SafeArea");
 
+/// Over everything in the scene: a phone held on its side shows a veil that asks to turn it
+/// upright (the "TurnPhone" canvas; its child "Hint").
+void turnPhoneHint(Engine& engine);
+
 }  // namespace sky

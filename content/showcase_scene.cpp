@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ui_kit.h"
+#include "game/menus/menu_buttons.h"
 #include "game/showcase/demo.h"
 
 namespace sky {
@@ -130,6 +131,8 @@ void buildLegend(Engine& e) {
   rect.offsetMin = {ui::kMargin, ui::kMargin / 2};
   rect.offsetMax = {-ui::kMargin, -ui::kMargin};
   kit.text(panel, "Title", "Showcase", {0, 0.68f}, {1, 0.96f}, ui::kTitleText * 0.8f);
+  Text& back = kit.text(panel, "Back", "Esc  menu", {0.7f, 0.74f}, {0.97f, 0.94f}, ui::kBodyText * 0.8f);
+  back.hAlign = HAlign::Right;
   const char* rows[6] = {"1  hop (hold)", "2  power-up", "3  game over",
                          "4  laser",      "5  coin",     "6  explosion"};
   for (int i = 0; i < 6; ++i) {
@@ -158,6 +161,7 @@ void buildShowcaseScene(Engine& e) {
   buildFloor(e);
   buildDemo(e);
   buildLegend(e);
+  makeObject(e, "BackToMenu").add<C_BackToMenu>();
   fitCamerasToScreen(e, kWorldWidth);
 }
 

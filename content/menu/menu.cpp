@@ -9,7 +9,9 @@
 #include "game/ads/ads.h"
 #include "game/common/sounds.h"
 #include "game/common/tags.h"
+#include "game/menus/menu_buttons.h"
 #include "game/menus/scene_flow.h"
+#include "game/menus/texts.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky {
@@ -59,10 +61,11 @@ Managers managers(Engine& e) {
 GameObject& stat(UiKit& kit, GameObject& parent, std::string name, std::string_view icon, Vec2 anchor,
                  float x) {
   GameObject& group = kit.group(parent, std::move(name)).gameObject();
-  pin(group, anchor, {400, 120}, anchor, {x, -ui::kMargin});
+  pin(group, anchor, {450, 120}, anchor, {x, -ui::kMargin});
   badgeOn(kit, group);
-  box(kit.icon(group, "Icon", icon, {}, {}).gameObject(), kLeft, {100, 100}, {56, 0});
-  Text& value = textBox(kit, group, "Value", "0", kCentre, {260, 100}, {40, 0}, 64);
+  box(kit.icon(group, "Icon", icon, {}, {}).gameObject(), kLeft, {100, 100}, {62, 0});
+  // Room for 9 999 999 right of the icon.
+  Text& value = textBox(kit, group, "Value", "0", kCentre, {310, 100}, {55, 0}, 58);
   value.wrap = false;
   return group;
 }
@@ -82,6 +85,7 @@ MainScreen mainScreen(UiKit& kit, GameObject& root, Managers& m, GameObject& sho
   s.stats = &stats;
   Text& title = textBox(kit, root, "Title", "SKYHOP", kTop, {1000, 200}, {0, -300}, 160, ui::kTextLight);
   title.wrap = false;
+  localise(title, "game_name");
   s.title = &title.gameObject();
   buildCarousel(kit, root, m, shop);
   s.carousel = root.findChild("Carousel");
@@ -90,6 +94,27 @@ MainScreen mainScreen(UiKit& kit, GameObject& root, Managers& m, GameObject& sho
   opens(iconButton(kit, buttons, "Settings", "ui_icon_settings", {}, kBottom, {400, 360}), settings);
   s.buttons = &buttons;
   return s;
+}
+
+// Leaving the desktop game from inside it: Escape asks, the check quits (the store saves on the way
+// out), the cross stays.
+GameObject& quitQuestion(UiKit& kit, GameObject& canvas) {
+  GameObject& panel = modal(kit, canvas, "QuitPanel", {840, 520});
+  GameObject& card = cardOf(panel);
+  Text& question = textBox(kit, card, "Question", "", kTop, {760, 120}, {0, -150}, 64);
+  localise(question, "quit_question");
+  Button& quit = flowIconButton(kit, card, "Quit", "ui_icon_check", "QuitGame", kBottom, ButtonKind::Main);
+  box(quit.gameObject(), kBottom, {ui::kIconButton, ui::kIconButton}, {-150, 130});
+  closes(iconButton(kit, card, "Stay", "ui_icon_close", {}, kBottom, {150, 130}, ButtonKind::Danger), panel);
+  return panel;
+}
+
+// Escape closes the topmost panel first, then asks to quit.
+void backKey(Engine& e, GameObject& canvas, GameObject& quit) {
+  auto& back = makeObject(e, "BackKey").add<C_MenuBack>();
+  for (const char* name : {"ShopPanel", "SettingsPanel", "LanguageBox", "CreditsPanel", "Box_confirm", "QuitPanel"})
+    if (GameObject* p = canvas.findChild(name)) back.panels.push_back(ObjectRef(p));
+  back.quitPanel = ObjectRef(quit);
 }
 
 // The gate shows the main screen only to a player who has seen the tutorial.
@@ -112,8 +137,11 @@ void buildMenu(Engine& e) {
   GameObject& root = safeAreaPanel(canvas, "Menu").gameObject();
   GameObject& shop = buildShop(kit, canvas, m);
   GameObject& settings = buildSettings(kit, canvas, m);
-  buildConfirm(kit, canvas, m);  // last: over every other panel
+  buildConfirm(kit, canvas, m);
+  backKey(e, canvas, quitQuestion(kit, canvas));  // last: over every other panel
   tutorialGate(e, mainScreen(kit, root, m, shop, settings));
+  // A run's shop button comes here to open the shop.
+  m.shop.gameObject().add<C_ShopDoor>().panel = ObjectRef(shop);
 
   makeObject(e, "GameInstance").add<S_GameInstance>();
   auto& ads = makeObject(e, "Ads").add<S_M_Ads>();

@@ -1,5 +1,6 @@
 #include "content/menu/menu_kit.h"
 
+#include "content/screen_fit.h"
 #include "game/menus/menu_buttons.h"
 
 namespace sky::menu {
@@ -16,10 +17,10 @@ RectTransform& box(GameObject& object, Vec2 anchor, Vec2 size, Vec2 position) {
 }
 
 GameObject& modal(UiKit& kit, GameObject& canvas, std::string name, Vec2 size) {
-  GameObject& veil = kit.veil(canvas, std::move(name), 0.6f).gameObject();
-  const Canvas& c = *canvas.get<Canvas>();
-  GameObject& area = kit.group(veil, "Area", c.safeAnchorMin(), c.safeAnchorMax()).gameObject();
-  box(kit.panel(area, "Card", {}, {}).gameObject(), kCentre, size);
+  GameObject& veil = kit.veil(canvas, std::move(name), kModalVeil).gameObject();
+  // The card keeps to the safe area, and follows it when the screen changes.
+  GameObject& area = safeAreaPanel(veil, "Area").gameObject();
+  box(modalCard(kit, area).gameObject(), kCentre, size);
   veil.setActive(false);
   return veil;
 }

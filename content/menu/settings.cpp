@@ -2,6 +2,7 @@
 
 #include "content/menu/menu_parts.h"
 #include "game/menus/menu_buttons.h"
+#include "game/menus/texts.h"
 
 namespace sky::menu {
 
@@ -73,25 +74,43 @@ void musicAndEffects(UiKit& kit, GameObject& card, Managers& m) {
   a.ButtonOffSound->setActive(false);
 }
 
-// The input mode: touch pad or accelerometer, and the label that names the one in force.
+// The input mode: touch pad or accelerometer, as a choice whose mode in force shows selected; a
+// device without an accelerometer shows that button unavailable, with a note.
 void inputMode(UiKit& kit, GameObject& card, Managers& m) {
   S_M_Language& text = m.language;
   text.ModeGame_Settings_String_Text =
       Ref<Text>(tag(kit, card, "ModeTag", "GAME MODE", {900, 70}, {0, -800}));
   S_M_Input_MAnager& input = m.input;
-  iconLabelButton(kit, card, "TouchPad", "ui_icon_touch", S_M_Input_MAnager::kTouchPadLabel,
-                  call(input, "ChangeaTouchPad"), kTop, kWideButton, {0, -920}, ButtonKind::Secondary, 48);
+  Button& touch = iconLabelButton(kit, card, "TouchPad", "ui_icon_touch", S_M_Input_MAnager::kTouchPadLabel,
+                                  call(input, "ChangeaTouchPad"), kTop, kWideButton, {0, -920},
+                                  ButtonKind::Secondary, 48);
+  localise(*touch.gameObject().findChild("Label")->get<Text>(), "touchpad");
   Button& tilt = iconLabelButton(kit, card, "Accelerometer", "ui_icon_tilt", "Accelerometer",
                                  call(input, "ChangeaAaccelerometer"), kTop, kWideButton, {0, -1080},
                                  ButtonKind::Secondary, 44);
   text.Accelerometro_String_Text = Ref<Text>(tilt.gameObject().findChild("Label")->get<Text>());
-  Text& mode = tag(kit, card, "Mode", "MODE", {240, 70}, {-220, -1200});
-  mode.hAlign = HAlign::Right;
-  text.Mode_String_Text = Ref<Text>(mode);
-  Text& label = tag(kit, card, "InputLabel", S_M_Input_MAnager::kTouchPadLabel, {540, 70}, {190, -1200});
-  label.hAlign = HAlign::Left;
-  label.color = Color::rgb255(0x4a, 0x9f, 0xd8);
-  input.Input_String_Text = Ref<Text>(label);
+  auto& view = m.input.gameObject().add<C_InputModeView>();
+  view.touchPad = Ref<Button>(touch);
+  view.accelerometer = Ref<Button>(tilt);
+  Button* faces[] = {&touch, &tilt};
+  ObjectRef* marks[] = {&view.touchPadMark, &view.accelerometerMark};
+  for (int i = 0; i < 2; ++i) {
+    GameObject& mark = kit.icon(faces[i]->gameObject(), "Selected", "ui_icon_check", {}, {}).gameObject();
+    box(mark, kRight, {80, 80}, {-70, 7});
+    mark.setActive(false);
+    *marks[i] = ObjectRef(mark);
+    faces[i]->gameObject().findChild("Label")->get<RectTransform>()->offsetMax = {-120, 0};
+  }
+  view.selected = kit.sprites().get("ui_button_main");
+  view.selectedPressed = kit.sprites().get("ui_button_main_pressed");
+  view.plain = kit.sprites().get("ui_button_secondary");
+  view.plainPressed = kit.sprites().get("ui_button_secondary_pressed");
+  Text& note = tag(kit, card, "NoAccelerometer", "", {900, 60}, {0, -1195});
+  note.color = Color::rgb255(0x4a, 0x5a, 0x80);
+  note.fontSize = 36;
+  localise(note, "no_accelerometer");
+  note.gameObject().setActive(false);
+  view.unavailable = ObjectRef(note.gameObject());
 }
 
 // The four languages, each under its own name; choosing one closes the box.
@@ -128,13 +147,16 @@ GameObject& credits(UiKit& kit, GameObject& canvas, Managers& m) {
   closeButton(kit, panel);
   Text& name = textBox(kit, card, "Game", "SKYHOP", kTop, {760, 160}, {0, -290}, 120);
   name.wrap = false;
+  localise(name, "game_name");
   GameObject& skins = kit.group(card, "Skins").gameObject();
   box(skins, kTop, {770, 110}, {0, -460});
   for (int n = 1; n <= 7; ++n)
     box(kit.icon(skins, "Skin" + std::to_string(n), "ui_skin_" + std::to_string(n), {}, {}).gameObject(),
         kCentre, {100, 100}, {(n - 4) * 110.0f, 0});
-  textBox(kit, card, "Team", "The Skyhop team", kTop, {760, 80}, {0, -610});
-  textBox(kit, card, "Font", "DejaVu Sans", kTop, {760, 70}, {0, -700}, 40, Color::rgb255(0x4a, 0x9f, 0xd8));
+  localise(textBox(kit, card, "Team", "The Skyhop team", kTop, {760, 80}, {0, -610}), "credits_team");
+  localise(textBox(kit, card, "Font", "DejaVu Sans", kTop, {760, 70}, {0, -700}, 40,
+                   Color::rgb255(0x4a, 0x9f, 0xd8)),
+           "credits_font");
   return panel;
 }
 }  // namespace

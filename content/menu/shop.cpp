@@ -3,6 +3,7 @@
 #include "content/menu/menu_parts.h"
 #include "content/menu/prices.h"
 #include "game/menus/menu_buttons.h"
+#include "game/menus/texts.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky::menu {
@@ -41,7 +42,7 @@ Button& priceButton(UiKit& kit, GameObject& parent, std::string name, Vec2 ancho
 
 void skinItems(UiKit& kit, GameObject& card, Managers& m) {
   GameObject& skins = kit.group(card, "Skins").gameObject();
-  box(skins, kTop, {960, 780}, {0, -700});
+  box(skins, kTop, {960, 780}, {0, -740});
   S_M_Shop_Manager& shop = m.shop;
   struct Fields {
     ObjectRef& button;
@@ -77,7 +78,7 @@ void skinItems(UiKit& kit, GameObject& card, Managers& m) {
 
 void upgradeItems(UiKit& kit, GameObject& card, Managers& m) {
   GameObject& upgrades = kit.group(card, "Upgrades").gameObject();
-  box(upgrades, kBottom, {960, 560}, {0, 40 + 280});
+  box(upgrades, kBottom, {960, 560}, {0, 300});
   S_M_Shop_Manager& shop = m.shop;
   S_M_Language& text = m.language;
   struct Fields {
@@ -99,8 +100,22 @@ void upgradeItems(UiKit& kit, GameObject& card, Managers& m) {
         cellCard(kit, upgrades, "Power_" + std::to_string(n), {960, 170}, {0, (1 - i) * 185.0f});
     box(kit.icon(row, "Icon", kPowerIcons[i], {}, {}).gameObject(), kLeft, {130, 130}, {95, 0});
     Fields& f = fields[i];
-    Text& caption = textBox(kit, row, "Caption", "Upgrade use time", kLeft, {470, 150}, {410, 0}, 40);
+    // Three lines beside the icon: the power's name, its level, what an upgrade does.
+    Text& name = textBox(kit, row, "Name", "", kLeft, {480, 54}, {410, 50}, 40);
+    name.hAlign = HAlign::Left;
+    name.wrap = false;
+    localise(name, "power_" + std::to_string(n));
+    Text& level = textBox(kit, row, "Level", "", kLeft, {480, 46}, {410, 2}, 34,
+                          Color::rgb255(0x2f, 0x7f, 0xc0));
+    level.hAlign = HAlign::Left;
+    level.wrap = false;
+    auto& shows = level.gameObject().add<C_PowerLevel>();
+    shows.shop = Ref<S_M_Shop_Manager>(shop);
+    shows.power = n;
+    Text& caption = textBox(kit, row, "Caption", "Upgrade use time", kLeft, {480, 46}, {410, -46}, 30,
+                            Color::rgb255(0x4a, 0x5a, 0x80));
     caption.hAlign = HAlign::Left;
+    caption.wrap = false;
     f.caption = Ref<Text>(caption);
     f.base = prices::kPowerBase[i];
     Button& buy =
@@ -114,37 +129,59 @@ void upgradeItems(UiKit& kit, GameObject& card, Managers& m) {
   }
 }
 
-void offer(GameObject* priceButton, Managers& m, C_ConfirmBox& confirm, std::string buy, std::string ask) {
-  if (!priceButton) return;
+C_ShopOffer* offer(GameObject* priceButton, Managers& m, C_ConfirmBox& confirm, std::string buy,
+                   std::string ask, GameObject* note) {
+  if (!priceButton) return nullptr;
   Button& b = *priceButton->get<Button>();
   auto& o = b.gameObject().add<C_ShopOffer>();
   o.box = Ref<C_ConfirmBox>(confirm);
   o.buy = {ObjectRef(m.shop.gameObject()), std::move(buy)};
   o.ask = {ObjectRef(m.shop.gameObject()), std::move(ask)};
+  o.shop = Ref<S_M_Shop_Manager>(m.shop);
+  b.gameObject().add<C_TooDear>().note = ObjectRef(note);
   b.onClick = {ObjectRef(b.gameObject()), "Offer"};
+  return &o;
 }
 
-// Each price button names its purchase to the confirmation panel, then asks the shop to open it.
-void offers(Managers& m, C_ConfirmBox& confirm) {
+// Each price button names its purchase to the confirmation panel, then asks the shop to open it;
+// a price the purse cannot pay shakes the button and shows `note`.
+void offers(UiKit& kit, Managers& m, C_ConfirmBox& confirm, GameObject* note) {
   S_M_Shop_Manager& shop = m.shop;
   const ObjectRef* skins[] = {&shop.Button_Skin_2, &shop.Button_Skin_3, &shop.Button_Skin_4,
                               &shop.Button_Skin_5, &shop.Button_Skin_6, &shop.Button_Skin_7};
   for (int n = 2; n <= 7; ++n)
-    offer(skins[n - 2]->get(), m, confirm, "BuySkin_" + std::to_string(n),
-          "ConfirmBuy_Skin" + std::to_string(n - 1));
+    if (C_ShopOffer* o = offer(skins[n - 2]->get(), m, confirm, "BuySkin_" + std::to_string(n),
+                               "ConfirmBuy_Skin" + std::to_string(n - 1), note)) {
+      o->skin = n;
+      o->picture = kit.sprites().get("ui_skin_" + std::to_string(n));
+    }
   const ObjectRef* powers[] = {&shop.Button_Power_1, &shop.Button_Power_2, &shop.Button_Power_3};
   for (int n = 1; n <= 3; ++n)
-    offer(powers[n - 1]->get(), m, confirm, "BuyPower_" + std::to_string(n),
-          "ConfirmBuy_Power" + std::to_string(n));
+    if (C_ShopOffer* o = offer(powers[n - 1]->get(), m, confirm, "BuyPower_" + std::to_string(n),
+                               "ConfirmBuy_Power" + std::to_string(n), note)) {
+      o->power = n;
+      o->picture = kit.sprites().get(kPowerIcons[n - 1]);
+    }
+}
+
+// The answer to a tap the purse cannot pay, under the purse.
+GameObject& tooFewCoins(UiKit& kit, GameObject& card) {
+  Text& note = textBox(kit, card, "TooFewCoins", "", kTop, {900, 60}, {0, -315}, 44, ui::kPriceTooHigh);
+  note.wrap = false;
+  localise(note, "too_few_coins");
+  note.gameObject().setActive(false);
+  return note.gameObject();
 }
 
 // The purse, under the title.
 void purse(UiKit& kit, GameObject& card) {
   GameObject& coins = kit.group(card, "Coins").gameObject();
-  box(coins, kTop, {380, 110}, {0, -225});
+  box(coins, kTop, {440, 110}, {0, -225});
   badgeOn(kit, coins);
-  box(kit.icon(coins, "Icon", "ui_icon_coin", {}, {}).gameObject(), kLeft, {96, 96}, {40, 0});
-  Text& value = textBox(kit, coins, "Value", "0", kCentre, {240, 100}, {30, 0}, 60);
+  box(kit.icon(coins, "Icon", "ui_icon_coin", {}, {}).gameObject(), kLeft, {96, 96}, {58, 0});
+  // Room for 9 999 999 right of the coin.
+  Text& value = textBox(kit, coins, "Value", "0", kCentre, {300, 100}, {50, 0}, 56);
+  value.wrap = false;
   value.gameObject().add<S_S_Fruit>();
 }
 }  // namespace
@@ -162,17 +199,33 @@ GameObject& buildShop(UiKit& kit, GameObject& canvas, Managers& m) {
 }
 
 GameObject& buildConfirm(UiKit& kit, GameObject& canvas, Managers& m) {
-  GameObject& panel = modal(kit, canvas, "Box_confirm", {840, 600});
+  GameObject& panel = modal(kit, canvas, "Box_confirm", {840, 800});
   GameObject& card = cardOf(panel);
-  panel.add<C_ConfirmBox>();
-  Text& question = textBox(kit, card, "Question", "Are you sure?", kCentre, {760, 200}, {0, 110}, 64);
+  auto& confirm = panel.add<C_ConfirmBox>();
+  // What is sold and what it costs, then the question.
+  Image& picture = kit.icon(card, "Picture", "ui_skin_2", {}, {});
+  box(picture.gameObject(), kTop, {200, 200}, {0, -150});
+  picture.preserveAspect = true;
+  confirm.picture = Ref<Image>(picture);
+  Text& item = textBox(kit, card, "Item", "", kTop, {780, 70}, {0, -295}, 44);
+  item.wrap = false;
+  confirm.item = Ref<Text>(item);
+  GameObject& cost = kit.group(card, "Price").gameObject();
+  box(cost, kTop, {300, 80}, {0, -375});
+  box(kit.icon(cost, "Coin", "ui_icon_coin", {}, {}).gameObject(), kLeft, {70, 70}, {40, 0});
+  Text& price = textBox(kit, cost, "Value", "0", kCentre, {210, 80}, {40, 0}, 56);
+  price.wrap = false;
+  price.hAlign = HAlign::Left;
+  confirm.price = Ref<Text>(price);
+  Text& question = textBox(kit, card, "Question", "Are you sure?", kTop, {760, 90}, {0, -470}, 56);
   m.language.Confirm_ = Ref<Text>(question);
-  iconButton(kit, card, "Accept", "ui_icon_check", {ObjectRef(panel), "Accept"}, kCentre, {-150, -150},
+  iconButton(kit, card, "Accept", "ui_icon_check", {ObjectRef(panel), "Accept"}, kBottom, {-150, 120},
              ButtonKind::Main);
-  iconButton(kit, card, "Cancel", "ui_icon_close", {ObjectRef(panel), "Cancel"}, kCentre, {150, -150},
+  iconButton(kit, card, "Cancel", "ui_icon_close", {ObjectRef(panel), "Cancel"}, kBottom, {150, 120},
              ButtonKind::Danger);
   m.shop.Box_confirm = ObjectRef(panel);
-  offers(m, *panel.get<C_ConfirmBox>());
+  GameObject* shopCard = canvas.findChild("ShopPanel/Area/Card");
+  offers(kit, m, confirm, shopCard ? &tooFewCoins(kit, *shopCard) : nullptr);
   return panel;
 }
 

@@ -78,6 +78,12 @@ class Input {
   Vec3 acceleration() const { return frame_.acceleration; }
   bool gyroEnabled() const { return gyroEnabled_; }
   void setGyroEnabled(bool on) { gyroEnabled_ = on; }
+  /// Whether the device has an accelerometer that reports; the platform says (the window from
+  /// SDL's sensors, the browser once device motion arrives). Without one, tilt steering is no
+  /// steering, so the game steers by keys and drag instead. True until a platform says otherwise:
+  /// the headless driver, the tests and the recordings steer by tilt as they always did.
+  bool accelerometerAvailable() const { return accelerometerAvailable_; }
+  void setAccelerometerAvailable(bool on) { accelerometerAvailable_ = on; }
   bool getKey(Key key) const { return frame_.keysHeld[size_t(key)]; }
   /// Pressed this frame (held now, not held last frame).
   bool getKeyDown(Key key) const { return frame_.keysHeld[size_t(key)] && !previousKeys_[size_t(key)]; }
@@ -91,6 +97,7 @@ class Input {
   InputFrame frame_;
   std::array<bool, size_t(Key::Count)> previousKeys_{};
   bool gyroEnabled_ = false;
+  bool accelerometerAvailable_ = true;
 };
 
 }  // namespace sky

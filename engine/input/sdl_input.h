@@ -26,6 +26,8 @@ class SdlInput : public InputSource {
   /// Opens the device's accelerometer when it has one (needs SDL's sensor subsystem). Controllers
   /// open themselves as their "added" events arrive.
   void openSensors();
+  /// Whether openSensors() found the device's accelerometer.
+  bool hasAccelerometer() const { return sensor_ != nullptr; }
   /// The window's size in SDL's window coordinates and the size it draws at, in pixels
   /// (they differ on high-DPI screens). Touch positions are scaled to the drawing pixels.
   void setViewport(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);

@@ -1,6 +1,7 @@
 #include "game/menus/c_pause_panel.h"
 
 #include "game/common/sounds.h"
+#include "engine/render/ui_system.h"
 
 namespace sky {
 
@@ -24,13 +25,22 @@ void C_PausePanel::press(const Ref<Button>& button) {
   if (Button* b = button.get(); b && b->isActiveAndEnabled() && b->interactable) b->click();
 }
 
+bool C_PausePanel::sideways() {
+  const UiSystem* ui = engine().system<UiSystem>();
+  return ui && engine().device().platform() == PlatformKind::Phone && ui->screen().width > ui->screen().height;
+}
+
 void C_PausePanel::onFrame() {
+  const bool turned = sideways();
   if (seen_ && engine().input().getKeyDown(Key::Escape)) {
     if (panelShown())
       press(resume_button);
     else if (!wasFrozen_ && pauseShown())
       press(pause_button);
+  } else if (turned && !wasSideways_ && !wasFrozen_ && !panelShown() && pauseShown()) {
+    press(pause_button);
   }
+  wasSideways_ = turned;
   const bool frozen = engine().time().timeScale() == 0;
   const int clicks = pause_button ? pause_button->clickCount() : 0;
   GameObject* p = panel.get();

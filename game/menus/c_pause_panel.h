@@ -8,7 +8,8 @@ namespace sky {
 /// Escape key, a phone's back button, focus loss) shows it, and running time hides it. Escape
 /// presses its resume button while it shows and its pause button while the run goes on, as a tap
 /// would; the buttons themselves are bound to the scene-flow handlers. Decisions use the time scale
-/// of the frame before, so two panels never both act on one key press.
+/// of the frame before, so two panels never both act on one key press. A phone turned on its side
+/// pauses the run too: the game asks to turn it back, and nothing should happen unseen meanwhile.
 ///
 /// Without a pause button it is a panel that is up while the scene starts frozen and goes once time
 /// runs (the tutorial's instructions, taken down by their button).
@@ -30,9 +31,11 @@ class C_PausePanel : public Behaviour {
   bool pauseShown() const;
   bool panelShown() const;
   void press(const Ref<Button>& button);
+  bool sideways();
 
   bool seen_ = false;  // the first frame only records the state
   bool wasFrozen_ = false;
+  bool wasSideways_ = false;
   int pauseClicks_ = 0;  // the pause button's taps seen so far
 };
 

@@ -1,5 +1,14 @@
 #include "game/menus/menu_buttons.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/rect_transform.h"
+#include "game/common/keys.h"
+#include "game/menus/s_m_shop_manager.h"
+#include "game/menus/scene_flow.h"
+#include "game/menus/texts.h"
+
 namespace sky {
 
 namespace {
@@ -61,6 +70,12 @@ void C_ConfirmBox::describe(Describer& d) {
   d.handler("Cancel", [this] { Cancel(); });
 }
 
+void C_ConfirmBox::describeItem(const std::string& name, int cost, const Sprite& look) {
+  if (Text* t = item.get()) t->text = name;
+  if (Text* t = price.get()) t->text = std::to_string(cost);
+  if (Image* i = picture.get()) i->sprite = look;
+}
+
 void C_ConfirmBox::Accept() {
   const HandlerBinding buy = pending;
   pending = {};
@@ -79,7 +94,24 @@ void C_ShopOffer::describe(Describer& d) {
   d.field("box", box);
   d.value("buy", bindingValue(buy));
   d.value("ask", bindingValue(ask));
+  d.field("shop", shop);
+  d.field("skin", skin);
+  d.field("power", power);
   d.handler("Offer", [this] { Offer(); });
+}
+
+std::string C_ShopOffer::itemName() {
+  if (skin) return texts::with(texts::of(engine(), "skin_name"), std::to_string(skin));
+  if (!power) return "";
+  const int next = shop ? shop->level(power) + 1 : 1;
+  return texts::of(engine(), "power_" + std::to_string(power)) + " · " +
+         texts::with(texts::of(engine(), "level_of_ten"), std::to_string(next));
+}
+
+int C_ShopOffer::itemPrice() {
+  S_M_Shop_Manager* s = shop.get();
+  if (!s) return 0;
+  return skin ? s->skinPrice(skin) : power ? s->priceNow(power) : 0;
 }
 
 void C_ShopOffer::validate(std::vector<std::string>& errors) const {
@@ -87,9 +119,147 @@ void C_ShopOffer::validate(std::vector<std::string>& errors) const {
   checkBinding(*this, ask, "ask", errors);
 }
 
+// The shop opens the panel only when the purse holds the price; a tap it cannot pay is answered.
 void C_ShopOffer::Offer() {
-  if (C_ConfirmBox* b = box.get()) b->pending = buy;
+  C_ConfirmBox* b = box.get();
+  if (b) {
+    b->pending = buy;
+    b->describeItem(itemName(), itemPrice(), picture);
+  }
   ask.invoke();
+  if (b && b->gameObject().activeSelf()) return;
+  if (C_TooDear* answer = gameObject().get<C_TooDear>()) answer->Answer();
+}
+
+// ---- C_ShopDoor ----
+
+bool C_ShopDoor::wanted_ = false;
+
+void C_ShopDoor::describe(Describer& d) {
+  d.field("panel", panel);
+  d.handler("OpenShop", [this] { OpenShop(); });
+}
+
+void C_ShopDoor::OpenShop() {
+  wanted_ = true;
+  engine().time().setTimeScale(1);
+  engine().loadScene(scenes::kMenu);
+}
+
+void C_ShopDoor::onStart() {
+  if (!wanted_ || engine().activeScene() != scenes::kMenu) return;
+  wanted_ = false;
+  if (GameObject* p = panel.get()) p->setActive(true);
+}
+
+// ---- C_MenuBack ----
+
+void C_MenuBack::describe(Describer& d) {
+  d.field("panels", panels);
+  d.field("quitPanel", quitPanel);
+}
+
+void C_MenuBack::onFrame() {
+  if (!engine().input().getKeyDown(Key::Escape)) return;
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+    if (GameObject* p = it->get(); p && p->activeSelf()) {
+      p->setActive(false);
+      return;
+    }
+  const PlatformKind platform = engine().device().platform();
+  if (platform == PlatformKind::Phone) return;
+  if (GameObject* q = quitPanel.get()) q->setActive(true);
+}
+
+// ---- C_BackToMenu ----
+
+void C_BackToMenu::onFrame() {
+  if (!engine().input().getKeyDown(Key::Escape)) return;
+  engine().time().setTimeScale(1);
+  engine().loadScene(scenes::kMenu);
+}
+
+// ---- C_InputModeView ----
+
+void C_InputModeView::describe(Describer& d) {
+  d.field("touchPad", touchPad);
+  d.field("accelerometer", accelerometer);
+  d.field("touchPadMark", touchPadMark);
+  d.field("accelerometerMark", accelerometerMark);
+  d.field("unavailable", unavailable);
+}
+
+bool C_InputModeView::tiltInForce() {
+  return engine().store().getInt(keys::kInput, 0) == 1 && engine().input().accelerometerAvailable();
+}
+
+void C_InputModeView::look(Button* button, GameObject* mark, bool on) {
+  if (mark) mark->setActive(on);
+  if (!button) return;
+  if (Image* face = button->gameObject().get<Image>()) face->sprite = on ? selected : plain;
+  button->pressedSprite = on ? selectedPressed : plainPressed;
+}
+
+void C_InputModeView::onFrame() {
+  const bool available = engine().input().accelerometerAvailable();
+  const bool tilt = tiltInForce();
+  look(touchPad.get(), touchPadMark.get(), !tilt);
+  look(accelerometer.get(), accelerometerMark.get(), tilt);
+  if (Button* b = accelerometer.get()) b->interactable = available;
+  if (GameObject* note = unavailable.get()) note->setActive(!available);
+}
+
+// ---- C_PowerLevel ----
+
+void C_PowerLevel::describe(Describer& d) {
+  d.field("shop", shop);
+  d.field("power", power);
+}
+
+void C_PowerLevel::onFrame() {
+  Text* t = gameObject().get<Text>();
+  S_M_Shop_Manager* s = shop.get();
+  if (!t || !s || power < 1 || power > 3) return;
+  const int level = std::min(s->level(power), 10);
+  t->text = texts::with(texts::of(engine(), "level_of_ten"), std::to_string(level));
+}
+
+// ---- C_TooDear ----
+
+void C_TooDear::describe(Describer& d) {
+  d.field("note", note);
+  d.handler("Answer", [this] { Answer(); });
+}
+
+void C_TooDear::Answer() {
+  RectTransform* rect = gameObject().get<RectTransform>();
+  if (left_ <= 0 && rect) {
+    restMin_ = rect->offsetMin;
+    restMax_ = rect->offsetMax;
+  }
+  left_ = kSeconds;
+  if (GameObject* n = note.get()) n->setActive(true);
+}
+
+// A quick side-to-side shake in the first third, then the note stays a moment; unscaled time, as
+// a frozen menu still answers.
+void C_TooDear::onFrame() {
+  if (left_ <= 0) return;
+  left_ -= std::min(engine().time().unscaledDelta, 0.1f);
+  RectTransform* rect = gameObject().get<RectTransform>();
+  const float shaken = kSeconds - left_;
+  if (rect) {
+    const float amplitude = shaken < 0.4f ? 18 * (1 - shaken / 0.4f) : 0;
+    const Vec2 by{amplitude * std::sin(shaken * 60), 0};
+    rect->offsetMin = restMin_ + by;
+    rect->offsetMax = restMax_ + by;
+  }
+  if (left_ > 0) return;
+  if (rect) {
+    rect->offsetMin = restMin_;
+    rect->offsetMax = restMax_;
+  }
+  if (GameObject* n = note.get()) n->setActive(false);
 }
 
 }  // namespace sky

@@ -22,7 +22,7 @@ struct Entry {
 #define SKY_UPGRADE(f)                                                                                  \
   {                                                                                                     \
 #f, &L::f, {                                                                                        \
-      "Temps d'utilisation niveau", "Upgrade use time", "Mejorar tiempo de uso", "Upgrade Nutzungszeit" \
+      "Durée d'utilisation", "Upgrade use time", "Mejorar el tiempo de uso", "Nutzungszeit verbessern" \
     }                                                                                                   \
   }
 const Entry kEntries[] = {
@@ -34,36 +34,36 @@ const Entry kEntries[] = {
     SKY_PLAY(Play_6_Button_Text),
     SKY_PLAY(Play_7_Button_Text),
     {"Language_Tag_Text", &L::Language_Tag_Text, {"LANGUE", "LANGUAGE", "IDIOMA", "SPRACHE"}},
-    {"Graphics_Tag_Text", &L::Graphics_Tag_Text, {"GRAPHIQUES", "GRAPHICS", "GRAFICOS", "GRAFIK"}},
-    {"Effects_Tag_Text", &L::Effects_Tag_Text, {"EFFET SONORE", "SFX", "EFECTOS", "SOUNDEFFEKT"}},
+    {"Graphics_Tag_Text", &L::Graphics_Tag_Text, {"GRAPHIQUES", "GRAPHICS", "GRÁFICOS", "GRAFIK"}},
+    {"Effects_Tag_Text", &L::Effects_Tag_Text, {"BRUITAGES", "SFX", "EFECTOS", "SOUNDEFFEKTE"}},
     {"Music_Tag_Text", &L::Music_Tag_Text, {"MUSIQUE", "MUSIC", "MÚSICA", "MUSIK"}},
     {"Language_Box_Tag_Text", &L::Language_Box_Tag_Text, {"LANGUE", "LANGUAGE", "IDIOMA", "SPRACHE"}},
     {"Language_String_Text", &L::Language_String_Text, {"FRANÇAIS", "ENGLISH", "ESPAÑOL", "DEUTSCH"}},
-    {"Settings_Tag_Text", &L::Settings_Tag_Text, {"PARAMÉTRES", "SETTINGS", "AJUSTES", "EINSTELLUNGEN"}},
-    {"High_Box_Tag_Text", &L::High_Box_Tag_Text, {"HAUT", "HIGH", "ALTOS", "HOCH"}},
-    {"Low_String_Text", &L::Low_String_Text, {"SOUS", "LOW", "BAJOS", "UNTER"}},
+    {"Settings_Tag_Text", &L::Settings_Tag_Text, {"PARAMÈTRES", "SETTINGS", "AJUSTES", "EINSTELLUNGEN"}},
+    {"High_Box_Tag_Text", &L::High_Box_Tag_Text, {"ÉLEVÉS", "HIGH", "ALTOS", "HOCH"}},
+    {"Low_String_Text", &L::Low_String_Text, {"BAS", "LOW", "BAJOS", "NIEDRIG"}},
     {"Shop_String_Text", &L::Shop_String_Text, {"BOUTIQUE", "SHOP", "TIENDA", "SHOP"}},
     {"ModeGame_Settings_String_Text",
      &L::ModeGame_Settings_String_Text,
-     {"MODE JEU", "GAMM MODE", "MODO JUEGO", "SPIEL MODUS"}},
-    {"Credits_1", &L::Credits_1, {"CREDITS", "CREDITS", "CREDITS", "CREDITS"}},
-    {"Credits_2", &L::Credits_2, {"CREDITS", "CREDITS", "CREDITS", "CREDITS"}},
-    {"Confirm_", &L::Confirm_, {"Vous etes sur ?", "Are you sure?", "¿Estas seguro?", "Sind Sie sicher?"}},
+     {"MODE DE JEU", "GAME MODE", "MODO DE JUEGO", "SPIELMODUS"}},
+    {"Credits_1", &L::Credits_1, {"CRÉDITS", "CREDITS", "CRÉDITOS", "CREDITS"}},
+    {"Credits_2", &L::Credits_2, {"CRÉDITS", "CREDITS", "CRÉDITOS", "CREDITS"}},
+    {"Confirm_", &L::Confirm_, {"Êtes-vous sûr ?", "Are you sure?", "¿Estás seguro?", "Sind Sie sicher?"}},
     {"Mode_String_Text", &L::Mode_String_Text, {"MODE", "MODE", "MODO", "MODE"}},
     {"Tutorial_String_Text",
      &L::Tutorial_String_Text,
-     {"Faites pivoter votre téléphone pour déplacer le lecteur", "Rotate your Mobile  to move the player",
-      "Gira tu móvil para mover al jugador", "Drehen Sie das Telefon, um den Player zu bewegen"}},
+     {"Inclinez votre téléphone pour déplacer le joueur", "Tilt your phone to move the player",
+      "Inclina tu móvil para mover al jugador", "Neigen Sie das Telefon, um die Spielfigur zu bewegen"}},
     {"Tutorial_2_String_Text",
      &L::Tutorial_2_String_Text,
      {"Déplacez votre doigt pour déplacer le joueur", "Move your finger to move the player",
-      "Mueve el dedo para mover al jugador", "Bewegen Sie den Finger, um den Player zu bewegen"}},
+      "Mueve el dedo para mover al jugador", "Bewegen Sie den Finger, um die Spielfigur zu bewegen"}},
     SKY_UPGRADE(Upgrades_String_Text),
     SKY_UPGRADE(Upgrades_1_String_Text),
     SKY_UPGRADE(Upgrades_2_String_Text),
     {"Accelerometro_String_Text",
      &L::Accelerometro_String_Text,
-     {"Accélérometre", "Accelerometer", "Acelerómetro", "Beschleunigungssensor"}},
+     {"Accéléromètre", "Accelerometer", "Acelerómetro", "Beschleunigungssensor"}},
 };
 #undef SKY_UPGRADE
 #undef SKY_PLAY

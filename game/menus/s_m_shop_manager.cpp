@@ -1,5 +1,6 @@
 #include "game/menus/s_m_shop_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -93,6 +94,18 @@ S_M_Shop_Manager::SkinItem S_M_Shop_Manager::skin(int n) {
   }
 }
 
+// An edited save may hold a level below 0: it reads as 0, so no price falls under the base.
+int S_M_Shop_Manager::level(int n) {
+  return std::max(engine().store().getInt(kPowerCount[n - 1], 0), 0);
+}
+
+int S_M_Shop_Manager::priceNow(int n) {
+  const PowerItem p = power(n);
+  return wrapped(int64_t(p.base) * (int64_t(level(n)) + 1));
+}
+
+int S_M_Shop_Manager::skinPrice(int n) { return skin(n).price; }
+
 int S_M_Shop_Manager::nextLevelPrice(int n) const {
   return n == 1 ? Power_1_price_ : n == 2 ? Power_2_price_ : Power_3_price_;
 }
@@ -125,13 +138,7 @@ void S_M_Shop_Manager::onStart() {
 // Nothing is cached: every frame reads the store again and rewrites what shows.
 void S_M_Shop_Manager::onFrame() {
   for (int n = 2; n <= 7; ++n) showSkin(n);
-  Store& store = engine().store();
-  for (int n = 1; n <= 3; ++n) {
-    const PowerItem p = power(n);
-    const int level = store.getInt(kPowerCount[n - 1], 0);
-    *p.next =
-        level == 0 ? p.base : wrapped(int64_t(p.base) * (int64_t(store.getInt(kPowerCount[n - 1], 0)) + 1));
-  }
+  for (int n = 1; n <= 3; ++n) *power(n).next = priceNow(n);
   for (int n = 1; n <= 3; ++n) showPower(n);
 }
 
@@ -161,7 +168,7 @@ void S_M_Shop_Manager::showSkin(int n) {
 void S_M_Shop_Manager::showPower(int n) {
   const PowerItem p = power(n);
   Store& store = engine().store();
-  if (store.getInt(kPowerCount[n - 1], 0) < kTopLevel) {
+  if (level(n) < kTopLevel) {
     showPrice(*p.priceText, *p.next, store.getInt(keys::kPlayerCoins, 0));
     setActive(p.button, true);
     setActive(p.finished, false);
@@ -192,13 +199,15 @@ void S_M_Shop_Manager::buySkin(int n) {
 void S_M_Shop_Manager::buyPower(int n) {
   Store& store = engine().store();
   const char* count = kPowerCount[n - 1];
-  const int price = nextLevelPrice(n);
-  if (store.getInt(count, 0) > kTopLevel - 1) return;
+  // Priced now, not by the last frame: a purchase before the shop's first frame pays in full.
+  const int price = priceNow(n);
+  *power(n).next = price;
+  if (level(n) > kTopLevel - 1) return;
   if (store.getInt(keys::kPlayerCoins, 0) < price) return;
   const char* multiplier = kPowerMultiplier[n - 1];
   store.setFloat(multiplier, store.getFloat(multiplier, 1.0f) + 0.1f);
   store.setInt(keys::kPlayerCoins, wrapped(int64_t(store.getInt(keys::kPlayerCoins, 0)) - price));
-  store.setInt(count, wrapped(int64_t(store.getInt(count, 0)) + 1));
+  store.setInt(count, wrapped(int64_t(level(n)) + 1));
   sounds::play(*this, sounds::kBought);
 }
 

@@ -62,8 +62,14 @@ class S_M_Shop_Manager : public Behaviour {
   Ref<S_M_Skin_Manager> S_M_Skin_Manager_;  // may be empty
   Ref<AudioSource> sound;                   // plays when the confirmation panel opens
 
-  /// Power `n`'s (1..3) next-level price as the last frame computed it.
+  /// Power `n`'s (1..3) next-level price as the last frame or purchase computed it.
   int nextLevelPrice(int n) const;
+  /// Power `n`'s upgrade level as the shop reads it (a stored level below 0 reads as 0).
+  int level(int n);
+  /// Power `n`'s next-level price from the store now.
+  int priceNow(int n);
+  /// Skin `n`'s (2..7) price.
+  int skinPrice(int n);
 
   void onStart() override;
   void onFrame() override;
@@ -84,9 +90,9 @@ class S_M_Shop_Manager : public Behaviour {
   void ConfirmBuy_Skin4() { confirm(Player_5_price); }
   void ConfirmBuy_Skin5() { confirm(Player_6_price); }
   void ConfirmBuy_Skin6() { confirm(Player_7_price); }
-  void ConfirmBuy_Power1() { confirm(Power_1_price_); }
-  void ConfirmBuy_Power2() { confirm(Power_2_price_); }
-  void ConfirmBuy_Power3() { confirm(Power_3_price_); }
+  void ConfirmBuy_Power1() { confirm(Power_1_price_ = priceNow(1)); }
+  void ConfirmBuy_Power2() { confirm(Power_2_price_ = priceNow(2)); }
+  void ConfirmBuy_Power3() { confirm(Power_3_price_ = priceNow(3)); }
 
   void describe(Describer& d) override;
 

@@ -153,7 +153,8 @@ void Player::steer() {
   float dragPixels = 0;
   const bool dragged = takeDrag(dragPixels);
   const Input& input = engine().input();
-  if (input.gyroEnabled()) {
+  // Tilt steers only where there is something to tilt; elsewhere the keys and the drag do.
+  if (input.gyroEnabled() && input.accelerometerAvailable()) {
     movement = input.acceleration().x * (movement_speed * 30);
     return;
   }

@@ -21,9 +21,22 @@ void S_C_CameraRatio::validate(std::vector<std::string>& errors) const {
 
 void S_C_CameraRatio::onStart() {
   if (const VirtualCamera* lens = gameObject().get<VirtualCamera>();
-      lens && usableWidth(lens->orthographicSize))
-    if (Camera* camera = Camera::main(engine().world())) camera->columnWidth = lens->orthographicSize;
+      lens && usableWidth(lens->orthographicSize)) {
+    width_ = lens->orthographicSize;
+    if (Camera* camera = Camera::main(engine().world())) camera->columnWidth = width_;
+  }
   if (engine().device().platform() == PlatformKind::WindowsDesktop) return;
+  UpdateOrtographicSize();
+}
+
+// The lens was fitted once from the scene's width; a new screen gets it fitted from that width again.
+void S_C_CameraRatio::onFrame() {
+  if (engine().device().platform() == PlatformKind::WindowsDesktop || !usableWidth(width_)) return;
+  const Screen& screen = currentScreen(engine());
+  if (screen.width == fittedWidth_ && screen.height == fittedHeight_) return;
+  VirtualCamera* lens = gameObject().get<VirtualCamera>();
+  if (!lens) return;
+  lens->orthographicSize = width_;
   UpdateOrtographicSize();
 }
 
@@ -33,6 +46,8 @@ void S_C_CameraRatio::UpdateOrtographicSize() {
   if (!lens || !usableWidth(lens->orthographicSize)) return;
   const float width = lens->orthographicSize;
   const Screen& screen = currentScreen(engine());
+  fittedWidth_ = screen.width;
+  fittedHeight_ = screen.height;
   const float h = float(screen.height);
   const float w = float(screen.width);
   const float fitted = ((width * h) / w) * 0.5f;

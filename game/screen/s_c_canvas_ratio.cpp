@@ -25,6 +25,8 @@ void S_C_CanvasRatio::onStart() {
   safeArea = screen.safeArea;
   minAnchor = {safeArea.x, safeArea.y};
   maxAnchor = {safeArea.x + safeArea.width, safeArea.y + safeArea.height};
+  fittedWidth_ = screen.width;
+  fittedHeight_ = screen.height;
   const float w = float(screen.width);
   const float h = float(screen.height);
   if (desktopPlayer) {
@@ -38,6 +40,19 @@ void S_C_CanvasRatio::onStart() {
     rect->anchorMin = minAnchor;
     rect->anchorMax = maxAnchor;
   }
+}
+
+}  // namespace sky
+
+namespace sky {
+
+void S_C_CanvasRatio::onFrame() {
+  const Screen& screen = currentScreen(engine());
+  const Screen::Rect& a = screen.safeArea;
+  if (screen.width == fittedWidth_ && screen.height == fittedHeight_ && a.x == safeArea.x &&
+      a.y == safeArea.y && a.width == safeArea.width && a.height == safeArea.height)
+    return;
+  onStart();
 }
 
 }  // namespace sky

@@ -5,9 +5,10 @@
 
 namespace sky {
 
-/// Stretches its interface panel over the screen's safe area once, on start, so that nothing laid
-/// out inside sits under a notch or a rounded corner. On the Windows desktop player the panel is
-/// the middle 40 % of the width instead, over the safe area's height.
+/// Stretches its interface panel over the screen's safe area on start, so that nothing laid out
+/// inside sits under a notch or a rounded corner, and again whenever the screen's size or safe area
+/// changes. On the Windows desktop player the panel is the middle 40 % of the width instead, over
+/// the safe area's height.
 class S_C_CanvasRatio : public Behaviour {
   SKY_COMPONENT(S_C_CanvasRatio)
  private:
@@ -18,11 +19,15 @@ class S_C_CanvasRatio : public Behaviour {
 
  public:
   void onStart() override;
+  void onFrame() override;
   void describe(Describer& d) override;
   void validate(std::vector<std::string>& errors) const override;
 
   static constexpr float kDesktopLeft = 0.3f;
   static constexpr float kDesktopRight = 0.7f;
+
+ private:
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the anchors were set for
 };
 
 }  // namespace sky

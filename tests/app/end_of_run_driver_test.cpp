@@ -72,7 +72,7 @@ TEST(EndOfRunDriver, PlayDieRetryAndTheAdPacing) {
   s.add("frame 12");  // 3.1 s
   const size_t ghostShown = s.add("get Canvas/DeathPanel/Card/Ghost");
   const size_t characterGone = s.add("get Player_Blue");
-  const size_t levelComplete = s.add("get Canvas/LevelComplete/NextLevel");
+  const size_t levelComplete = s.add("get Canvas/LevelComplete/Trophy");
   const size_t deathShot = s.add("screenshot " + (dir / "death.png").string());
   const size_t best = s.add("get-float \"Player Score\"");
   s.add("call Canvas/DeathPanel/Retry ReloadGame");
@@ -80,7 +80,7 @@ TEST(EndOfRunDriver, PlayDieRetryAndTheAdPacing) {
   s.add("frame 1");  // the new scene's starts
   const size_t nextPlayer = s.add("get Player_Blue");
   const size_t nextSpawner = s.add("get Spawner");
-  const size_t nextBest = s.add("get Canvas/HUD/Best");
+  const size_t nextBest = s.add("get Canvas/HUD/BestBadge/Best");
   const size_t panelHidden = s.add("get Canvas/DeathPanel");
   // Six deaths short of the best.
   std::vector<size_t> adOnScreen, offer;

@@ -208,6 +208,8 @@ TEST_F(RunScene, FastClimbsKeepTheSceneSmall) {
     SetUp();
     GameObject* body = find(tags::kPlayerName);
     keepRocket = c.rocket;
+    // What the climb adds over the scene's own objects (interface, sounds) is what must stay bounded.
+    const size_t loaded = engine().world().count();
     size_t peak = 0;
     for (int i = 0; player().lastScore < 1000 && i < 100000; ++i) {
       if (c.carry > 0 && i % 30 == 0) {
@@ -219,7 +221,7 @@ TEST_F(RunScene, FastClimbsKeepTheSceneSmall) {
     }
     std::printf("%s: height %.0f, peak live objects %zu\n", c.name, player().lastScore, peak);
     EXPECT_GE(player().lastScore, 1000) << c.name;
-    EXPECT_LT(peak, 400u) << c.name;
+    EXPECT_LT(peak - loaded, 290u) << c.name;
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(LanguageTest, AFreshStoreTakesTheDeviceLanguageAndKeepsIt) {
     const char* settings;
   };
   const Case cases[] = {
-      {Language::French, 1, "JOUER", "PARAMÉTRES"}, {Language::English, 2, "PLAY", "SETTINGS"},
+      {Language::French, 1, "JOUER", "PARAMÈTRES"}, {Language::English, 2, "PLAY", "SETTINGS"},
       {Language::Spanish, 3, "JUGAR", "AJUSTES"},   {Language::German, 4, "SPIELEN", "EINSTELLUNGEN"},
       {Language::Other, 2, "PLAY", "SETTINGS"},  // a language the game has no texts for
   };
@@ -97,23 +97,29 @@ TEST_F(LanguageTest, AFreshStoreTakesTheDeviceLanguageAndKeepsIt) {
   }
 }
 
-TEST_F(LanguageTest, TextsAreWrittenExactlyAccentsAndDoubleSpaceIncluded) {
+TEST_F(LanguageTest, TextsAreWrittenExactlyAccentsIncluded) {
   struct Case {
     const char* field;
     int number;
     const char* text;
   };
   const Case cases[] = {
-      {"Tutorial_String_Text", 2, "Rotate your Mobile  to move the player"},
-      {"Tutorial_String_Text", 1, "Faites pivoter votre téléphone pour déplacer le lecteur"},
+      {"Tutorial_String_Text", 2, "Tilt your phone to move the player"},
+      {"Tutorial_String_Text", 1, "Inclinez votre téléphone pour déplacer le joueur"},
+      {"Tutorial_2_String_Text", 4, "Bewegen Sie den Finger, um die Spielfigur zu bewegen"},
       {"Music_Tag_Text", 3, "MÚSICA"},
       {"Language_String_Text", 1, "FRANÇAIS"},
       {"Language_String_Text", 3, "ESPAÑOL"},
-      {"Confirm_", 3, "¿Estas seguro?"},
-      {"Confirm_", 1, "Vous etes sur ?"},
-      {"ModeGame_Settings_String_Text", 2, "GAMM MODE"},
-      {"Accelerometro_String_Text", 1, "Accélérometre"},
-      {"Upgrades_2_String_Text", 1, "Temps d'utilisation niveau"},
+      {"Confirm_", 3, "¿Estás seguro?"},
+      {"Confirm_", 1, "Êtes-vous sûr ?"},
+      {"ModeGame_Settings_String_Text", 2, "GAME MODE"},
+      {"Settings_Tag_Text", 1, "PARAMÈTRES"},
+      {"Graphics_Tag_Text", 3, "GRÁFICOS"},
+      {"Low_String_Text", 1, "BAS"},
+      {"Low_String_Text", 4, "NIEDRIG"},
+      {"Credits_1", 1, "CRÉDITS"},
+      {"Accelerometro_String_Text", 1, "Accéléromètre"},
+      {"Upgrades_2_String_Text", 1, "Durée d'utilisation"},
       {"Shop_String_Text", 4, "SHOP"},
       {"Effects_Tag_Text", 2, "SFX"},
   };
@@ -125,7 +131,7 @@ TEST_F(LanguageTest, AStoredLanguageWinsOverTheDeviceAndAnUnknownOneChangesNothi
   engine().store().setInt(keys::kLanguage, 3);
   make(Language::French);
   EXPECT_EQ(of(language->Play_Button_Text), "JUGAR");
-  EXPECT_EQ(of(language->Confirm_), "¿Estas seguro?");
+  EXPECT_EQ(of(language->Confirm_), "¿Estás seguro?");
 
   fresh();
   engine().store().setInt(keys::kLanguage, 9);
@@ -143,7 +149,7 @@ TEST_F(LanguageTest, GroupsAreWrittenOnlyWhenTheirFirstTextIsSet) {
   EXPECT_EQ(of(language->Settings_Tag_Text), "-");
   EXPECT_EQ(of(language->Tutorial_2_String_Text), "-") << "the tutorial pair hangs on Tutorial_String_Text";
   EXPECT_EQ(of(language->Mode_String_Text), "MODE");
-  EXPECT_EQ(of(language->Upgrades_String_Text), "Upgrade Nutzungszeit") << "the shop group always";
+  EXPECT_EQ(of(language->Upgrades_String_Text), "Nutzungszeit verbessern") << "the shop group always";
   EXPECT_EQ(of(language->Accelerometro_String_Text), "Beschleunigungssensor");
   EXPECT_EQ(stored(), 4);
 }

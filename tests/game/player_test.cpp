@@ -51,6 +51,7 @@ TEST_F(PlayerTest, SteeringGainsByModeAndPrecedence) {
     bool touchMoving;
     float dragX;
     float expectedMovement;
+    bool accelerometer = true;  // the device has one
   };
   const Case cases[] = {
       {"axis", 0, 1, 0, false, 0, 5 * 10},
@@ -59,9 +60,14 @@ TEST_F(PlayerTest, SteeringGainsByModeAndPrecedence) {
       {"stationary touch keeps the axis", 0, 1, 0, false, 0, 50},
       {"tilt", 1, 1, 0.2f, false, 0, 0.2f * 5 * 30},
       {"tilt ignores drag and axis", 1, 1, -0.1f, true, 30, -0.1f * 150},
+      // Tilt chosen on a device with nothing to tilt: the keys and the drag steer.
+      {"no accelerometer: the axis", 1, 1, 0.2f, false, 0, 5 * 10, false},
+      {"no accelerometer: the drag", 1, 1, 0.2f, true, -4, -4 * 5, false},
+      {"touch pad without an accelerometer", 0, -1, 0, false, 0, -50, false},
   };
   for (const Case& c : cases) {
     engine.store().setInt(keys::kInput, c.inputMode);
+    engine.input().setAccelerometerAvailable(c.accelerometer);
     make();
     input.setAxis(c.axis);
     input.setAcceleration({c.accelX, 0, 0});
@@ -73,6 +79,7 @@ TEST_F(PlayerTest, SteeringGainsByModeAndPrecedence) {
     EXPECT_FLOAT_EQ(player->movement, c.expectedMovement) << c.name;
     EXPECT_FLOAT_EQ(v.x, c.expectedMovement * 0.02f) << c.name;
     EXPECT_EQ(engine.input().gyroEnabled(), c.inputMode == 1) << c.name;
+    EXPECT_EQ(engine.store().getInt(keys::kInput, -1), c.inputMode) << c.name << ": the choice is kept";
     input.setTouchNone();
     engine.destroy(ObjectRef(object));
     engine.frame(0);

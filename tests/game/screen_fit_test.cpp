@@ -87,15 +87,32 @@ TEST(CameraRatio, AWideWindowKeepsTheColumnAndATabletsHeight) {
   }
 }
 
-TEST(CameraRatio, FitsOnceAndLeavesANonsenseLensAlone) {
-  ScreenEngine s(1080, 1920, PlatformKind::Phone);
-  Lens l = cameraRig(s.engine, 5);
-  s.engine.frame(0.02);
-  Screen wide;
-  wide.setSize(1080, 2400);
-  s.ui->setScreen(wide);
-  s.engine.frame(0.02);
-  EXPECT_EQ(l.lens->orthographicSize, 4.4444447f) << "later screen changes are not followed";
+// A resized window, full screen on and off, a phone turned: each new screen is fitted at once from
+// the scene's width, never from the last fit; the desktop player keeps its lens through them all.
+TEST(CameraRatio, FollowsEveryScreenChangeFromTheScenesWidth) {
+  struct Step {
+    int w, h;
+    float size;
+  };
+  const Step steps[] = {{1080, 2400, 5.5555553f}, {1920, 1080, ((5 * 4.0f) / 3.0f) * 0.5f},
+                        {540, 960, 4.4444447f},   {540, 960, 4.4444447f},
+                        {1080, 1920, 4.4444447f}, {2400, 1080, ((5 * 4.0f) / 3.0f) * 0.5f}};
+  for (PlatformKind platform : {PlatformKind::Phone, PlatformKind::Desktop, PlatformKind::WindowsDesktop}) {
+    ScreenEngine s(1080, 1920, platform);
+    Lens l = cameraRig(s.engine, 5);
+    s.engine.frame(0.02);
+    for (const Step& step : steps) {
+      Screen next;
+      next.setSize(step.w, step.h);
+      s.ui->setScreen(next);
+      s.engine.frame(0.02);
+      const float want = platform == PlatformKind::WindowsDesktop ? 5 : step.size;
+      EXPECT_EQ(l.lens->orthographicSize, want) << step.w << "x" << step.h << " " << platformName(platform);
+    }
+  }
+}
+
+TEST(CameraRatio, LeavesANonsenseLensAlone) {
 
   for (float bad : {0.0f, -3.0f, NAN, INFINITY}) {
     ScreenEngine t(1080, 1920, PlatformKind::Phone);
@@ -182,6 +199,29 @@ TEST(CanvasRatio, ThePanelCoversTheSafeAreaOrTheDesktopColumn) {
       EXPECT_NEAR(rect.rect().max.y, c.safe.y + c.safe.height, 0.01f) << c.name;
     }
   }
+}
+
+TEST(CanvasRatio, FollowsANewScreenOrSafeArea) {
+  ScreenEngine s(1080, 2400, PlatformKind::Phone);
+  s.safeArea({0, 48, 1080, 2232});
+  GameObject& panel = s.engine.world().create("Panel");
+  RectTransform& rect = panel.add<RectTransform>();
+  panel.add<S_C_CanvasRatio>();
+  s.engine.frame(0.02);
+  EXPECT_FLOAT_EQ(rect.anchorMin.y, 0.02f);
+  Screen turned;
+  turned.setSize(2400, 1080);
+  turned.safeArea = {120, 0, 2232, 1080};  // the notch at the side now
+  s.ui->setScreen(turned);
+  s.engine.frame(0.02);
+  EXPECT_FLOAT_EQ(rect.anchorMin.x, 0.05f);
+  EXPECT_FLOAT_EQ(rect.anchorMin.y, 0);
+  EXPECT_FLOAT_EQ(rect.anchorMax.x, 0.98f);
+  EXPECT_FLOAT_EQ(rect.anchorMax.y, 1);
+  s.safeArea({0, 0, 2400, 1080});  // the same size, the insets gone
+  s.engine.frame(0.02);
+  EXPECT_FLOAT_EQ(rect.anchorMin.x, 0);
+  EXPECT_FLOAT_EQ(rect.anchorMax.x, 1);
 }
 
 TEST(CanvasRatio, TheNotchedPhoneIsExactInSinglePrecision) {

@@ -44,7 +44,7 @@ struct ShopTest : ::testing::Test {
   }
 
   // Builds and starts the shop (and the carousel unless told not to); runs one frame.
-  void make(bool withCarousel = true) {
+  void make(bool withCarousel = true, bool firstFrame = true) {
     engine.batch([&] {
       if (withCarousel) makeCarousel();
       shop = &engine.world().create("Shop").add<S_M_Shop_Manager>();
@@ -67,7 +67,7 @@ struct ShopTest : ::testing::Test {
       shop->sound = Ref<AudioSource>(*sound);
       if (carousel) shop->S_M_Skin_Manager_ = Ref<S_M_Skin_Manager>(*carousel);
     });
-    frame();
+    if (firstFrame) frame();
   }
   void frame() { engine.frame(1.0 / 60); }
 
@@ -179,6 +179,39 @@ TEST_F(ShopTest, UpgradesCostBaseTimesTheNextLevelAndStopAtTen) {
     press(buy.c_str());
     EXPECT_EQ(store().getInt(countKey[n], 0), 10) << "no eleventh level";
     EXPECT_EQ(coins(), 100000 - paid);
+  }
+}
+
+// The price is the store's at the moment of the purchase: never 0 before the shop's first frame,
+// never below the base for a level an edited save set below 0.
+TEST_F(ShopTest, AnUpgradeIsPricedWhenItIsBought) {
+  struct Case {
+    const char* what;
+    bool firstFrame;
+    int storedLevel;
+    int levelAfter;
+  };
+  const Case cases[] = {
+      {"before the shop's first frame", false, 0, 1},
+      {"before the first frame, at level 4", false, 4, 5},
+      {"a stored level of -3", true, -3, 1},
+      {"a stored level of -2147483647", true, -2147483647, 1},
+  };
+  for (const Case& c : cases) {
+    engine.world().destroyAllButPersistent();
+    carousel = nullptr;
+    store().setInt(keys::kPower2Count, c.storedLevel);
+    make(true, c.firstFrame);
+    const int price = kBase[2] * (c.levelAfter);
+    store().setInt(keys::kPlayerCoins, price - 1);
+    press("BuyPower_2");
+    EXPECT_EQ(coins(), price - 1) << c.what << ": one coin short buys nothing";
+    store().setInt(keys::kPlayerCoins, price);
+    press("BuyPower_2");
+    EXPECT_EQ(coins(), 0) << c.what;
+    EXPECT_EQ(store().getInt(keys::kPower2Count, 0), c.levelAfter) << c.what;
+    frame();
+    EXPECT_EQ(power(2).text->get()->text, std::to_string(kBase[2] * (c.levelAfter + 1))) << c.what;
   }
 }
 

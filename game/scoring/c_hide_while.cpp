@@ -1,0 +1,17 @@
+#include "game/scoring/c_hide_while.h"
+
+namespace sky {
+
+void C_HideWhile::describe(Describer& d) {
+  d.field("targets", targets);
+  d.field("whileShown", whileShown);
+}
+
+void C_HideWhile::onFrame() {
+  const GameObject* shown = whileShown.get();
+  const bool hide = shown && shown->activeInHierarchy();
+  for (ObjectRef& t : targets)
+    if (GameObject* o = t.get(); o && o->activeSelf() == hide) o->setActive(!hide);
+}
+
+}  // namespace sky
