@@ -78,6 +78,8 @@ class Input {
   Vec3 acceleration() const { return frame_.acceleration; }
   bool gyroEnabled() const { return gyroEnabled_; }
   void setGyroEnabled(bool on) { gyroEnabled_ = on; }
+  bool accelerometerAvailable() const { return accelerometerAvailable_; }
+  void setAccelerometerAvailable(bool on) { accelerometerAvailable_ = on; }
   bool getKey(Key key) const { return frame_.keysHeld[size_t(key)]; }
   /// Pressed this frame (held now, not held last frame).
   bool getKeyDown(Key key) const { return frame_.keysHeld[size_t(key)] && !previousKeys_[size_t(key)]; }
@@ -91,6 +93,7 @@ class Input {
   InputFrame frame_;
   std::array<bool, size_t(Key::Count)> previousKeys_{};
   bool gyroEnabled_ = false;
+  bool accelerometerAvailable_ = false;
 };
 
 }  // namespace sky

@@ -80,3 +80,75 @@ Module['skyhopCommand'] = function (line) {
   if (!Module['calledRun']) return null;
   return JSON.parse(Module['ccall']('skyhop_command', 'string', ['string'], [line]));
 };
+Module['skyhopResetFrameCost'] = function () {
+  if (Module['calledRun']) _skyhop_reset_frame_cost();
+};
+
+// Tilt: the device's acceleration with gravity (m/s², reaction to gravity, +z out of a face-up
+// screen) becomes the game's reading in g with gravity itself, on the axes of the screen as the
+// player holds it. Browsers that ask first (iOS) ask on the first tap.
+var skyhopMotionEvents = 0;
+Module['skyhopMotionEvents'] = function () { return skyhopMotionEvents; };
+function skyhopScreenAngle() {
+  var o = screen.orientation;
+  var angle = o && typeof o.angle === 'number' ? o.angle : (window.orientation || 0);
+  return ((angle % 360) + 360) % 360;
+}
+function skyhopOnMotion(event) {
+  var g = event.accelerationIncludingGravity;
+  if (!g || typeof g.x !== 'number' || typeof g.y !== 'number' || typeof g.z !== 'number') return;
+  if (!isFinite(g.x) || !isFinite(g.y) || !isFinite(g.z) || !Module['calledRun']) return;
+  var x = g.x, y = g.y;
+  switch (skyhopScreenAngle()) {
+    case 90: x = -g.y; y = g.x; break;
+    case 180: x = -g.x; y = -g.y; break;
+    case 270: x = g.y; y = -g.x; break;
+  }
+  skyhopMotionEvents++;
+  var gravity = 9.80665;
+  _skyhop_motion(-x / gravity, -y / gravity, -g.z / gravity);
+}
+if (skyhopPage && typeof window.DeviceMotionEvent !== 'undefined') {
+  if (typeof DeviceMotionEvent.requestPermission === 'function') {
+    var skyhopAskMotion = function () {
+      document.removeEventListener('touchend', skyhopAskMotion, true);
+      document.removeEventListener('click', skyhopAskMotion, true);
+      DeviceMotionEvent.requestPermission().then(function (answer) {
+        if (answer === 'granted') window.addEventListener('devicemotion', skyhopOnMotion);
+      }, function (err) { console.warn('skyhop: no tilt (' + err + ')'); });
+    };
+    document.addEventListener('touchend', skyhopAskMotion, true);
+    document.addEventListener('click', skyhopAskMotion, true);
+  } else {
+    window.addEventListener('devicemotion', skyhopOnMotion);
+  }
+}
+
+// A short vibration where the browser has one (the game asks only while effects are on).
+Module['skyhopVibrate'] = function (pattern) {
+  if (skyhopPage && typeof navigator.vibrate === 'function') {
+    try { navigator.vibrate(pattern); } catch (e) { /* no vibration is no fault */ }
+  }
+};
+
+// The screen stays on while a run plays; the game lets it go on pause and in the background
+// (where the browser drops the lock itself), and asks again when the run goes on.
+var skyhopWake = { wanted: false, lock: null, asking: false };
+Module['skyhopKeepAwake'] = function (on) {
+  skyhopWake.wanted = on;
+  if (!skyhopPage || !navigator.wakeLock) return;
+  if (!on) {
+    if (skyhopWake.lock) skyhopWake.lock.release().catch(function () {});
+    skyhopWake.lock = null;
+    return;
+  }
+  if (skyhopWake.lock || skyhopWake.asking) return;
+  skyhopWake.asking = true;
+  navigator.wakeLock.request('screen').then(function (lock) {
+    skyhopWake.asking = false;
+    if (!skyhopWake.wanted) return lock.release();
+    skyhopWake.lock = lock;
+    lock.addEventListener('release', function () { if (skyhopWake.lock === lock) skyhopWake.lock = null; });
+  }, function () { skyhopWake.asking = false; });
+};
+Module['skyhopWakeLock'] = function () { return skyhopWake.lock ? 'held' : skyhopWake.wanted ? 'wanted' : 'none'; };
