@@ -86,7 +86,8 @@ Module['skyhopResetFrameCost'] = function () {
 
 // Tilt: the device's acceleration with gravity (m/s², reaction to gravity, +z out of a face-up
 // screen) becomes the game's reading in g with gravity itself, on the axes of the screen as the
-// player holds it. Browsers that ask first (iOS) ask on the first tap.
+// player holds it. Browsers that want a permission first ask for it on the first tap; until then
+// no motion arrives and the game keeps tilt unavailable.
 var skyhopMotionEvents = 0;
 Module['skyhopMotionEvents'] = function () { return skyhopMotionEvents; };
 function skyhopScreenAngle() {
@@ -109,18 +110,17 @@ function skyhopOnMotion(event) {
   _skyhop_motion(-x / gravity, -y / gravity, -g.z / gravity);
 }
 if (skyhopPage && typeof window.DeviceMotionEvent !== 'undefined') {
+  window.addEventListener('devicemotion', skyhopOnMotion);
   if (typeof DeviceMotionEvent.requestPermission === 'function') {
     var skyhopAskMotion = function () {
       document.removeEventListener('touchend', skyhopAskMotion, true);
       document.removeEventListener('click', skyhopAskMotion, true);
       DeviceMotionEvent.requestPermission().then(function (answer) {
-        if (answer === 'granted') window.addEventListener('devicemotion', skyhopOnMotion);
+        if (answer !== 'granted') console.warn('skyhop: tilt not allowed (' + answer + ')');
       }, function (err) { console.warn('skyhop: no tilt (' + err + ')'); });
     };
     document.addEventListener('touchend', skyhopAskMotion, true);
     document.addEventListener('click', skyhopAskMotion, true);
-  } else {
-    window.addEventListener('devicemotion', skyhopOnMotion);
   }
 }
 

@@ -4,6 +4,9 @@
   site.py glyphs OUT DIR...   every character the game's texts can show, from the C++ sources in
                               the folders (string literals only), with the letters of the four
                               languages and printable ASCII, one line, into OUT.
+  site.py sprites SRC DST     every SRC/*.png with its colours cut to a 256-entry palette (alpha
+                              kept) into DST, where that is smaller; DST.stamp is touched when
+                              any file changed. Needs ImageMagick's convert.
   site.py finish SITE TOOLS   the manifest next to index.html, and sw.js from TOOLS/sw.js naming
                               the site's files and a version made from their bytes.
 Standard library only."""
@@ -11,6 +14,8 @@ import hashlib
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 # Printable ASCII, then the letters and marks French, Spanish and German write, and the typography
@@ -42,6 +47,33 @@ def glyphs(out, folders):
         f.write(text)
 
 
+def sprites(src, dst):
+    os.makedirs(dst, exist_ok=True)
+    changed = False
+    names = sorted(n for n in os.listdir(src) if n.endswith(".png"))
+    for name in names:
+        source, target = os.path.join(src, name), os.path.join(dst, name)
+        if os.path.exists(target) and os.path.getmtime(target) >= os.path.getmtime(source):
+            continue
+        packed = target + ".tmp.png"
+        subprocess.run(["convert", source, "-strip", "-dither", "None", "-colors", "256", "-quality", "95", packed],
+                       check=True)
+        if os.path.getsize(packed) < os.path.getsize(source):
+            os.replace(packed, target)
+        else:
+            os.remove(packed)
+            shutil.copyfile(source, target)
+        changed = True
+    for name in os.listdir(dst):  # a sprite that went from the art goes from the page
+        if name.endswith(".png") and name not in names:
+            os.remove(os.path.join(dst, name))
+            changed = True
+    stamp = dst.rstrip("/") + ".stamp"
+    if changed or not os.path.exists(stamp):
+        with open(stamp, "w") as f:
+            f.write(f"{len(names)} sprites\n")
+
+
 def finish(site, tools):
     with open(os.path.join(tools, "manifest.webmanifest"), encoding="utf-8") as f:
         manifest = f.read()
@@ -65,6 +97,8 @@ def finish(site, tools):
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "glyphs":
         glyphs(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) == 4 and sys.argv[1] == "sprites":
+        sprites(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 4 and sys.argv[1] == "finish":
         finish(sys.argv[2], sys.argv[3])
     else:
