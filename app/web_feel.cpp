@@ -31,10 +31,13 @@ void WebFeel::feelPlayer(Engine& engine, bool effects) {
   const auto& players = engine.world().componentsOf<Player>();
   const auto* player = players.empty() ? nullptr : static_cast<const Player*>(players.front());
   const bool dead = player && player->deadth;
-  const bool powered = player && (player->borrocopter_is_active || player->rocket_is_active || player->noDamage);
+  const bool powered =
+      player && (player->borrocopter_is_active || player->rocket_is_active || player->noDamage);
   if (player && player == player_ && effects) {
-    if (dead && !dead_) vibrate(kDeathPattern);
-    else if (powered && !powered_) vibrate(kPickupPattern);
+    if (dead && !dead_)
+      vibrate(kDeathPattern);
+    else if (powered && !powered_)
+      vibrate(kPickupPattern);
   }
   player_ = player;
   dead_ = dead;

@@ -54,15 +54,23 @@ class MotionInput : public InputSource {
   Vec3 motion_;
 };
 
-/// Milliseconds the game's own frame took (the engine's frame and the page's work around it), since
-/// the last reset; the browser's drawing after the callback is not in it.
+/// Milliseconds the game's own frame took (the engine's frame and the page's work around it), over
+/// the latest kWindow frames since the last reset; the browser's drawing after the callback is not
+/// in it.
 class FrameCost {
  public:
-  static constexpr size_t kMaxSamples = 20000;
+  static constexpr size_t kWindow = 4096;  // a minute at 60 frames a second
   void add(double ms) {
-    if (samples_.size() < kMaxSamples) samples_.push_back(ms);
+    if (samples_.size() < kWindow)
+      samples_.push_back(ms);
+    else
+      samples_[next_] = ms;
+    next_ = (next_ + 1) % kWindow;
   }
-  void reset() { samples_.clear(); }
+  void reset() {
+    samples_.clear();
+    next_ = 0;
+  }
   /// {"samples", "p50", "p99", "max"}: the nearest-rank percentiles.
   void write(Json& j) const {
     std::vector<double> s = samples_;
@@ -76,6 +84,7 @@ class FrameCost {
 
  private:
   std::vector<double> samples_;
+  size_t next_ = 0;
 };
 
 /// The game in the page: the window's work, one frame per call.
@@ -189,6 +198,7 @@ void WebGame::watch() {
       pauseForBackground();
     else
       last_ = SDL_GetPerformanceCounter();  // the hidden time is no game time
+    feel_.update(*app_->engine, hidden);    // no frames run in the background to let the screen go
   }
   syncStore();
 }
@@ -328,7 +338,9 @@ int main(int argc, char** argv) {
   auto app = sky::makeApp(options, false);
   if (app) sky::game = std::make_unique<sky::WebGame>(std::move(app));
   if (!sky::game || !sky::game->open()) {
-    EM_ASM({ if (Module.skyhopFailed) Module.skyhopFailed(); });
+    EM_ASM({
+      if (Module.skyhopFailed) Module.skyhopFailed();
+    });
     return 1;
   }
   // The browser calls the frame at its display's rate; main returns to it at once.

@@ -40,7 +40,7 @@ RUN_SECONDS = 5.0  # of steering, at STEER_HZ
 STEER_HZ = 10
 TOTAL_BUDGET = 300  # seconds for the whole test, whatever happens
 DOWNLOAD_LIMIT = 1_300_000  # bytes, gzipped: what a phone fetches before the first frame
-TILT_G = 0.5  # the tilt the steering check holds, in g
+TILT_G = 0.25  # the tilt the steering check holds, in g: the character crosses the screen in a second
 COST_SECONDS = 4.0  # of the bot playing, for each cost-per-frame figure
 
 
@@ -266,6 +266,7 @@ class Test:
     def phone(self, wd, base, size):
         self.manifest(wd, base)
         self.tilt(wd, base, size)
+        self.wake_lock(wd, size)
         self.vibration(wd, size)
         self.frame_cost(wd, size)
 
@@ -350,45 +351,72 @@ class Test:
         if not st:
             return self.check(False, f"{size}: the run runs before the tilt check")
         self.check(st["accelerometer"] is False, f"{size}: with no device motion the accelerometer is unavailable")
-        self.start_run(wd, "set-int Input 1")
+        self.start_run(wd, "set-int Input 1", "seed 7")  # a start with room on both sides
         moved = []
-        for g, name in ((TILT_G, "right"), (-TILT_G, "left")):
+        for g in (-TILT_G, TILT_G):
             self.tilt_to(wd, g)
             before = self.player(wd)
-            time.sleep(1.2)
-            if g < 0:
-                self.shoot(wd, f"tilt-{size}.png", size)
+            time.sleep(0.6)
             after = self.player(wd)
-            moved.append(after[0] - before[0] if before and after else 0.0)
+            if g > 0:
+                self.shoot(wd, f"tilt-{size}.png", size)
+            alive = before and after and not after[2]
+            moved.append(after[0] - before[0] if alive else 0.0)
         wd.js("clearInterval(window.skyhopTestTilt);")
         portrait, angle = wd.js("return [innerHeight > innerWidth, screen.orientation ? screen.orientation.angle : 0];")
-        self.check(self.status(wd)["accelerometer"] is True and moved[0] > 0.5 and moved[1] < -0.5 and portrait,
-                   f"{size}: tilting steers right ({moved[0]:+.2f}) and left ({moved[1]:+.2f}), "
+        self.check(self.status(wd)["accelerometer"] is True and moved[0] < -0.5 and moved[1] > 0.5 and portrait,
+                   f"{size}: tilting steers left ({moved[0]:+.2f}) and right ({moved[1]:+.2f}), "
                    f"in portrait (screen angle {angle})")
         self.command(wd, "set-int Input 0")
 
+    def wake_lock(self, wd, size):
+        """The screen is kept awake while the run plays, and let go while it is paused."""
+        self.start_run(wd)
+        buttons = (self.command(wd, "with S_U_Buttons").get("paths") or ["none"])[0]
+        states = [self.status(wd)["awake"]]
+        for handler in ("PauseGame", "ReturnGame"):
+            self.command(wd, f"call {json.dumps(buttons)} {handler}")
+            self.wait_frames(wd, self.status(wd)["frames"] + 3, 5)
+            states.append(self.status(wd)["awake"])
+        lock = wd.js("return Module.skyhopWakeLock();")
+        self.check(states == [True, False, True],
+                   f"{size}: the screen is kept awake in the run, paused and resumed ({states}; the lock: {lock})")
+
     def vibration(self, wd, size):
-        """A death asks for a vibration; with effects off it asks for none."""
+        """A pickup, a stomp and a death each ask for a vibration with effects on, none with them off.
+        The pickup and the stomp are the flags the game's own pickups and enemies set; the death is
+        the character moved into the bottom zone."""
         wd.js("window.skyhopTestVibrations = [];"
               "navigator.vibrate = p => { window.skyhopTestVibrations.push(p); return true; };")
-        counts = []
+        felt = {}
         for effects in (2, 1):
-            self.start_run(wd, f"set-int EFFECTS {effects}")
+            self.start_run(wd, f"set-int EFFECTS {effects}", "seed 7")
+            counts = []
+
+            def count(what):
+                time.sleep(0.3)
+                counts.append((what, wd.js("return window.skyhopTestVibrations.length;")))
+
             wd.js("window.skyhopTestVibrations.length = 0;")
+            self.command(wd, "set Player_Blue Player.noDamage true")
+            count("pickup")
+            enemy = (self.command(wd, "with AnimalEnemyDeath").get("paths") or [None])[0]
+            if enemy:
+                self.command(wd, f"set {json.dumps(enemy)} AnimalEnemyDeath.is_dead true")
+                count("stomp")
             zone = (self.command(wd, "with PlayerDeath").get("paths") or ["none"])[0]
             at = self.command(wd, "get " + json.dumps(zone)).get("position", [0, -40])
             self.command(wd, f"move Player_Blue 0 {at[1]}")  # into the zone under the camera
             end = time.monotonic() + 3
-            dead = False
-            while time.monotonic() < end and not dead:
-                p = self.player(wd)
-                dead = bool(p and p[2])
+            while time.monotonic() < end and not (self.player(wd) or (0, 0, False))[2]:
                 time.sleep(0.1)
-            time.sleep(0.3)
-            counts.append((dead, wd.js("return window.skyhopTestVibrations.length;")))
+            count("death" if (self.player(wd) or (0, 0, False))[2] else "no death")
+            felt[effects] = counts
         self.command(wd, "set-int EFFECTS 2")
-        self.check(counts[0][0] and counts[0][1] >= 1 and counts[1][0] and counts[1][1] == 0,
-                   f"{size}: a death vibrates with effects on ({counts[0][1]}), not with them off ({counts[1][1]})")
+        on = [n for _, n in felt[2]]
+        self.check(on == list(range(1, len(on) + 1)) and felt[2][-1][0] == "death" and len(on) >= 2 and
+                   felt[1][-1] == ("death", 0),
+                   f"{size}: one vibration each with effects on ({felt[2]}), none with them off ({felt[1]})")
 
     def frame_cost(self, wd, size):
         """The game's own time per frame with the bot playing, as is and with the CPU four times slower."""
@@ -413,8 +441,11 @@ class Test:
         service worker and plays; then, with the server gone and the network cut, it starts from
         the worker's cache, as the installed app and as a run."""
         port = free_port()
+        copy = tempfile.TemporaryDirectory(prefix="skyhop-site-")
+        site = os.path.join(copy.name, "site")
+        shutil.copytree(self.site, site)
         server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                                   "--directory", self.site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             base = f"http://127.0.0.1:{port}/"
             for _ in range(50):
@@ -424,10 +455,11 @@ class Test:
                 except OSError:
                     time.sleep(0.1)
             self.played(wd, base, size, "plain-host", "a plain static server")
-            self.worker_ready(wd)
+            self.worker_update(wd, site)
         finally:
             server.terminate()
             server.wait(10)
+            copy.cleanup()
         wd.cdp("Network.enable", {})
         wd.cdp("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
                                                     "uploadThroughput": -1})
@@ -442,17 +474,45 @@ class Test:
             self.shoot(wd, f"app-launch-{size}.png", size)
         self.played(wd, base, size, "offline", "offline, from the service worker")
 
+    def worker_update(self, wd, site):
+        """A new build on the server (here: the worker's version changed) replaces the cached one."""
+        before = self.worker_ready(wd)
+        path = os.path.join(site, "sw.js")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(re.sub(r"var VERSION = '[^']*';", "var VERSION = 'next-build';", text))
+        caches = wd.js_async("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              await (await navigator.serviceWorker.getRegistration()).update();
+              for (let i = 0; i < 100; i++) {
+                const names = (await caches.keys()).filter(n => n.startsWith('skyhop-'));
+                if (names.length === 1 && names[0] === 'skyhop-next-build') return names;
+                await new Promise(r => setTimeout(r, 100));
+              }
+              return (await caches.keys());
+            })().then(done, e => done(String(e)));""")
+        self.check(before.get("files", 0) >= 10 and caches == ["skyhop-next-build"],
+                   f"a new build's worker replaces the cached build ({caches})")
+
     def played(self, wd, base, size, name, how):
         """The run scene loads, is isolated, and the bot climbs in it."""
+        opened = time.monotonic()
         wd.open(base + "?scene=1&seed=4")
         st = None
+        first = None
         end = min(time.monotonic() + 60, self.deadline)
         while time.monotonic() < end and not (st and st.get("frames", 0) >= 10):
             try:  # the first visit loads itself again, under the worker
                 st = self.status(wd)
             except RuntimeError:
                 pass
-            time.sleep(0.2)
+            if st and first is None:
+                first = time.monotonic() - opened
+            time.sleep(0.05)
+        if first is not None:
+            self.notes.append(f"{size}, {how}: the first frame {first:.2f} s after the address was opened")
         isolated = wd.js("return [self.crossOriginIsolated, Module.skyhopWorker.reloaded];") if st else None
         if not self.check(bool(st) and st["scene"] == 1, f"{size}, {how}: the run starts (isolated, reloaded: {isolated})"):
             return

@@ -18,13 +18,17 @@ prefix=$dir/prefix
 
 sh "$here/sources.sh" "$dir" libsdl2 freetype box2d libsdl2-ttf libsdl2-mixer libsdl2-image
 
+# Small code first: the browser downloads it. Link-time optimisation lets the game's link drop what
+# it never calls across the libraries.
+release="-Os -flto -DNDEBUG"
+
 # build NAME PACKAGE CMAKE-ARGS...: configure, build and install one library, logging to DIR/build.
 build() {
   name=$1 package=$2
   shift 2
   src=$dir/src/$(cat "$dir/src/.done-$package")
   # Built already, from the same source with the same options.
-  want="$(basename "$src") $*"
+  want="$(basename "$src") $release $*"
   [ -f "$prefix/.done-$name" ] && [ "$(cat "$prefix/.done-$name")" = "$want" ] && return 0
   log=$dir/build/$name.log
   echo "Building $name for the browser ($(basename "$src"))"
@@ -32,7 +36,7 @@ build() {
   # A later -DCMAKE_C_FLAGS among the library's own arguments replaces the first.
   if emcmake cmake -S "$src" -B "$dir/build/$name" -DCMAKE_BUILD_TYPE=Release \
        -DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread \
-       -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
+       -DCMAKE_C_FLAGS_RELEASE="$release" -DCMAKE_CXX_FLAGS_RELEASE="$release" \
        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
        -DBUILD_SHARED_LIBS=OFF "$@" >"$log" 2>&1 &&
      cmake --build "$dir/build/$name" -j "$jobs" >>"$log" 2>&1 &&
@@ -53,9 +57,13 @@ wait_all() {
 }
 
 # SDL2's configure step is most of the time and serial: the other two build beside it. The game
-# shows no video and sets no run-length colour keys: SDL leaves out its YUV and RLE code.
-build sdl2 libsdl2 "-DCMAKE_C_FLAGS=-pthread -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON & a=$!
-build freetype freetype "-DCMAKE_C_FLAGS=-pthread -I$here -include $here/freetype-modules.h" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# shows no video and sets no run-length colour keys: SDL leaves out its YUV and RLE code; and it
+# converts only between Unicode forms, which SDL's own iconv does (the C library's carries the
+# tables of every Asian code page).
+build sdl2 libsdl2 "-DCMAKE_C_FLAGS=-pthread -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" -DSDL_SYSTEM_ICONV=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON & a=$!
+# (The list's checksum among the options builds FreeType again when the list changes.)
+build freetype freetype "-DCMAKE_C_FLAGS=-pthread -I$here -include $here/freetype-modules.h" \
+  "-DSKY_FT_MODULES=$(cksum <"$here/freetype-module-list.h" | cut -d ' ' -f 1)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON & b=$!
 build box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF & c=$!
 wait_all $a $b $c

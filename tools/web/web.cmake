@@ -12,7 +12,8 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${SKY_WEB_DEPS}")
 list(PREPEND CMAKE_PREFIX_PATH "${SKY_WEB_DEPS}")
 
 # Threads need shared memory, and every object must be built for it; exceptions are caught
-# (the driver and the scene errors use them), which emscripten leaves off by default.
+# (the driver and the scene errors use them), which emscripten leaves off by default. They are
+# WebAssembly's own (every current browser has them): smaller and faster than emulated ones.
 add_compile_options(-pthread -fwasm-exceptions)
 # This clang's coroutines stand on libc++'s experimental header (engine/platform/compat.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
