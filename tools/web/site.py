@@ -56,8 +56,9 @@ def sprites(src, dst):
         if os.path.exists(target) and os.path.getmtime(target) >= os.path.getmtime(source):
             continue
         packed = target + ".tmp.png"
-        subprocess.run(["convert", source, "-strip", "-dither", "None", "-colors", "256", "-quality", "95", packed],
-                       check=True)
+        # The palette can give the clear background a trace of alpha: clear stays clear.
+        subprocess.run(["convert", source, "-strip", "-dither", "None", "-colors", "256", "-channel", "A",
+                        "-fx", "a<0.02?0:a", "+channel", "-quality", "95", packed], check=True)
         if os.path.getsize(packed) < os.path.getsize(source):
             os.replace(packed, target)
         else:
