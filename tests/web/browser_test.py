@@ -383,9 +383,9 @@ class Test:
                    f"{size}: the screen is kept awake in the run, paused and resumed ({states}; the lock: {lock})")
 
     def vibration(self, wd, size):
-        """A pickup, a stomp and a death each ask for a vibration with effects on, none with them off.
-        The pickup and the stomp are the flags the game's own pickups and enemies set; the death is
-        the character moved into the bottom zone."""
+        """A pickup and a death each ask for a vibration with effects on, none with them off. The
+        pickup is the flag the game's own pickups set; the death is the character moved into the
+        bottom zone. (Enemies, and so stomps, come only far above a run's start.)"""
         wd.js("window.skyhopTestVibrations = [];"
               "navigator.vibrate = p => { window.skyhopTestVibrations.push(p); return true; };")
         felt = {}
@@ -400,10 +400,6 @@ class Test:
             wd.js("window.skyhopTestVibrations.length = 0;")
             self.command(wd, "set Player_Blue Player.noDamage true")
             count("pickup")
-            enemy = (self.command(wd, "with AnimalEnemyDeath").get("paths") or [None])[0]
-            if enemy:
-                self.command(wd, f"set {json.dumps(enemy)} AnimalEnemyDeath.is_dead true")
-                count("stomp")
             zone = (self.command(wd, "with PlayerDeath").get("paths") or ["none"])[0]
             at = self.command(wd, "get " + json.dumps(zone)).get("position", [0, -40])
             self.command(wd, f"move Player_Blue 0 {at[1]}")  # into the zone under the camera
@@ -414,8 +410,7 @@ class Test:
             felt[effects] = counts
         self.command(wd, "set-int EFFECTS 2")
         on = [n for _, n in felt[2]]
-        self.check(on == list(range(1, len(on) + 1)) and felt[2][-1][0] == "death" and len(on) >= 2 and
-                   felt[1][-1] == ("death", 0),
+        self.check(felt[2] == [("pickup", 1), ("death", 2)] and felt[1] == [("pickup", 0), ("death", 0)],
                    f"{size}: one vibration each with effects on ({felt[2]}), none with them off ({felt[1]})")
 
     def frame_cost(self, wd, size):
