@@ -235,6 +235,18 @@ class Test:
             time.sleep(0.05)
         self.check(before == "suspended" and wd.js(state) == "running",
                    f"{size}: the sound waits for the first tap ({before}), then plays ({wd.js(state)})")
+        self.worklet(wd, size)
+
+    def worklet(self, wd, size):
+        """The sound plays through the AudioWorklet, not the deprecated script processor."""
+        first = wd.js("return Module.skyhopAudioStats();") or {}
+        time.sleep(0.5)
+        path, later = wd.js("return [Module.skyhopAudioPath(), Module.skyhopAudioStats()];")
+        later = later or {}
+        played = later.get("played", 0) - first.get("played", 0)
+        self.check(path == "worklet" and played > 4000 and later.get("audible", 0) > 0,
+                   f"{size}: the sound plays through the worklet ({path}: {played} frames in 0.5 s, "
+                   f"{later.get('audible', 0)} with sound, {later.get('starved', 0)} starved)")
 
     def shoot(self, wd, name, size):
         path = os.path.join(self.out, name)

@@ -152,3 +152,107 @@ Module['skyhopKeepAwake'] = function (on) {
   }, function () { skyhopWake.asking = false; });
 };
 Module['skyhopWakeLock'] = function () { return skyhopWake.lock ? 'held' : skyhopWake.wanted ? 'wanted' : 'none'; };
+
+// Sound through an AudioWorklet where the page has one (and shared memory): SDL's browser backend
+// asks for a ScriptProcessorNode, which runs on the page's thread and is deprecated. It gets a
+// stand-in with the same face instead: a pump on the page's thread has SDL fill blocks whenever a
+// ring in shared memory has room, and a worklet on the audio thread plays the ring, silence when it
+// runs dry. Module.skyhopAudioPath() says which path plays ('worklet', 'script processor', 'none').
+var skyhopAudio = { path: 'none', stats: null };
+Module['skyhopAudioPath'] = function () { return skyhopAudio.path; };
+// Frames the worklet played, of those how many it had no sound for, and in blocks with sound in them.
+Module['skyhopAudioStats'] = function () {
+  var s = skyhopAudio.stats;
+  return s ? { played: Atomics.load(s, 0), starved: Atomics.load(s, 1), audible: Atomics.load(s, 2) } : null;
+};
+var skyhopWorkletSource = [
+  'class SkyhopOutput extends AudioWorkletProcessor {',
+  '  constructor(options) {',
+  '    super();',
+  '    var o = options.processorOptions;',
+  '    this.ring = new Float32Array(o.ring); this.index = new Int32Array(o.index);',
+  '    this.stats = new Int32Array(o.stats); this.frames = o.frames; this.channels = o.channels;',
+  '  }',
+  '  process(inputs, outputs) {',
+  '    var out = outputs[0], n = out[0].length, read = Atomics.load(this.index, 0);',
+  '    var have = Atomics.load(this.index, 1) - read;',
+  '    var take = Math.min(n, have), loud = false;',
+  '    for (var c = 0; c < out.length; ++c) {',
+  '      var ch = out[c], base = Math.min(c, this.channels - 1) * this.frames;',
+  '      for (var i = 0; i < take; ++i) {',
+  '        ch[i] = this.ring[base + (read + i) % this.frames];',
+  '        loud = loud || Math.abs(ch[i]) > 1e-4;',
+  '      }',
+  '      for (var i = take; i < n; ++i) ch[i] = 0;',
+  '    }',
+  '    Atomics.store(this.index, 0, read + take);',
+  '    Atomics.add(this.stats, 0, n);',
+  '    if (take < n) Atomics.add(this.stats, 1, n - take);',
+  '    if (loud) Atomics.add(this.stats, 2, n);',
+  '    return true;',
+  '  }',
+  '}',
+  "registerProcessor('skyhop-output', SkyhopOutput);"].join('\n');
+
+function skyhopWorkletNode(context, samples, channels) {
+  var frames = samples * 4;  // the ring holds four of SDL's blocks
+  var ring = new SharedArrayBuffer(frames * channels * 4);
+  var index = new SharedArrayBuffer(8);  // frames read, frames written (both only grow)
+  var stats = new SharedArrayBuffer(12);
+  var ringF = new Float32Array(ring), indexI = new Int32Array(index);
+  skyhopAudio.stats = new Int32Array(stats);
+  var block = [];
+  for (var c = 0; c < channels; ++c) block.push(new Float32Array(samples));
+  var event = { outputBuffer: { numberOfChannels: channels, length: samples,
+                                getChannelData: function (c) { return block[c]; } } };
+  var stand = { onaudioprocess: null, worklet: null, timer: 0, destination: null };
+  // Keeps two blocks ahead of the worklet; a block more while the ring has room.
+  function pump() {
+    if (!stand.onaudioprocess || context.state !== 'running') return;
+    while (Atomics.load(indexI, 1) - Atomics.load(indexI, 0) <= frames - samples &&
+           Atomics.load(indexI, 1) - Atomics.load(indexI, 0) < 2 * samples) {
+      stand.onaudioprocess(event);
+      var write = Atomics.load(indexI, 1);
+      for (var c = 0; c < channels; ++c)
+        for (var i = 0; i < samples; ++i) ringF[c * frames + (write + i) % frames] = block[c][i];
+      Atomics.store(indexI, 1, write + samples);
+    }
+  }
+  stand.connect = function (destination) {
+    stand.destination = destination;
+    var url = URL.createObjectURL(new Blob([skyhopWorkletSource], { type: 'text/javascript' }));
+    context.audioWorklet.addModule(url).then(function () {
+      stand.worklet = new AudioWorkletNode(context, 'skyhop-output', {
+        numberOfInputs: 0, outputChannelCount: [channels],
+        processorOptions: { ring: ring, index: index, stats: stats, frames: frames, channels: channels } });
+      if (stand.destination) stand.worklet.connect(stand.destination);
+      stand.timer = setInterval(pump, Math.max(4, Math.floor(samples / context.sampleRate * 250)));
+    }, function (err) {  // the old node then, fed the same way
+      console.warn('skyhop: no sound worklet (' + err + '); sound goes through a script processor');
+      skyhopAudio.path = 'script processor';
+      var node = skyhopScriptProcessor.call(context, samples, 0, channels);
+      node.onaudioprocess = function (e) { if (stand.onaudioprocess) stand.onaudioprocess(e); };
+      stand.worklet = node;
+      if (stand.destination) node.connect(stand.destination);
+    });
+  };
+  stand.disconnect = function () {
+    stand.destination = null;
+    clearInterval(stand.timer);
+    if (stand.worklet) stand.worklet.disconnect();
+  };
+  return stand;
+}
+
+if (skyhopPage && typeof AudioWorkletNode !== 'undefined' && typeof SharedArrayBuffer !== 'undefined' &&
+    self.crossOriginIsolated && window.AudioContext && AudioContext.prototype.createScriptProcessor) {
+  var skyhopScriptProcessor = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (samples, inputs, outputs) {
+    if (inputs === 0 && this.audioWorklet) {
+      skyhopAudio.path = 'worklet';
+      return skyhopWorkletNode(this, samples, outputs);
+    }
+    skyhopAudio.path = 'script processor';
+    return skyhopScriptProcessor.apply(this, arguments);
+  };
+}
