@@ -17,7 +17,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
 WEB          ?= build-web
 PORT         ?= 8080
 WEB_PACKAGES = emscripten chromium chromium-driver python3 dpkg-dev cmake make librsvg2-bin \
-               fonts-dejavu-core imagemagick
+               fonts-dejavu-core imagemagick fonttools
 
 # The fuzz targets need clang and its libFuzzer (Debian's clang 14); the main build stays gcc.
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev

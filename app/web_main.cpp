@@ -1,20 +1,24 @@
 // skyhop in a browser: the page calls one frame per animation frame; the settings file lives in a
 // folder the page keeps in the browser's storage (tools/web/pre.js), synced after every write.
-// The page also answers driver commands (skyhop_command) and a status line (skyhop_status) for the
-// browser test.
+// The page's device motion steers in tilt mode (skyhop_motion). The page also answers driver
+// commands (skyhop_command) and a status line (skyhop_status) for the browser test.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "app/json.h"
 #include "app/setup.h"
+#include "app/web_feel.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
@@ -30,6 +34,59 @@ constexpr const char* kAssetDir = "/assets";
 constexpr const char* kFontFile = "/fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kDataDir = "/data";
 
+/// SDL's input with the page's device motion as the accelerometer (SDL has no sensor in a browser).
+class MotionInput : public InputSource {
+ public:
+  explicit MotionInput(SdlInput& sdl) : sdl_(sdl) {}
+  /// In g, with gravity, the game's axes; false for values that are no reading.
+  bool setMotion(float x, float y, float z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+    motion_ = {x, y, z};
+    return true;
+  }
+  void poll(InputFrame& frame) override {
+    sdl_.poll(frame);
+    frame.acceleration = motion_;
+  }
+
+ private:
+  SdlInput& sdl_;
+  Vec3 motion_;
+};
+
+/// Milliseconds the game's own frame took (the engine's frame and the page's work around it), over
+/// the latest kWindow frames since the last reset; the browser's drawing after the callback is not
+/// in it.
+class FrameCost {
+ public:
+  static constexpr size_t kWindow = 4096;  // a minute at 60 frames a second
+  void add(double ms) {
+    if (samples_.size() < kWindow)
+      samples_.push_back(ms);
+    else
+      samples_[next_] = ms;
+    next_ = (next_ + 1) % kWindow;
+  }
+  void reset() {
+    samples_.clear();
+    next_ = 0;
+  }
+  /// {"samples", "p50", "p99", "max"}: the nearest-rank percentiles.
+  void write(Json& j) const {
+    std::vector<double> s = samples_;
+    std::sort(s.begin(), s.end());
+    auto rank = [&s](double p) { return s.empty() ? 0.0 : s[size_t(std::ceil(p * double(s.size()))) - 1]; };
+    j.beginObject();
+    j.key("samples").num(static_cast<long long>(s.size()));
+    j.key("p50").num(rank(0.5)).key("p99").num(rank(0.99)).key("max").num(s.empty() ? 0.0 : s.back());
+    j.endObject();
+  }
+
+ private:
+  std::vector<double> samples_;
+  size_t next_ = 0;
+};
+
 /// The game in the page: the window's work, one frame per call.
 class WebGame {
  public:
@@ -39,6 +96,8 @@ class WebGame {
   std::string command(const std::string& line);
   std::string status() const;
   void watch();
+  void motion(float x, float y, float z);
+  void resetFrameCost() { cost_.reset(); }
 
  private:
   void pauseForBackground();
@@ -51,6 +110,9 @@ class WebGame {
   SDL_Renderer* renderer_ = nullptr;
   RenderSystem* render_ = nullptr;
   SdlInput input_;
+  MotionInput motion_{input_};
+  WebFeel feel_;
+  FrameCost cost_;
   uint64_t last_ = 0;
   long long frames_ = 0;
   double firstFrameMs_ = -1;  // page time (since navigation) of the first frame
@@ -87,7 +149,9 @@ bool WebGame::open() {
   connectRenderer(*render_);
   syncScreen();
   input_.openSensors();
-  e.input().setSource(&input_);
+  e.input().setSource(&motion_);
+  // No tilt until the page has seen a device-motion reading.
+  e.input().setAccelerometerAvailable(false);
   if (!e.scenes().has(app_->options.scene)) {
     e.log().error("there is no scene with build index " + std::to_string(app_->options.scene) +
                   "; starting in the menu");
@@ -103,6 +167,7 @@ bool WebGame::open() {
 }
 
 void WebGame::frame() {
+  const double start = emscripten_get_now();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -115,6 +180,8 @@ void WebGame::frame() {
   last_ = now;
   syncScreen();
   app_->engine->frame(seconds);
+  feel_.update(*app_->engine, hidden_);
+  cost_.add(emscripten_get_now() - start);
   if (++frames_ == 1) {
     firstFrameMs_ = emscripten_get_now();  // performance.now(): from the page's navigation
     app_->engine->log().info("first frame after " + std::to_string(int(firstFrameMs_)) + " ms of the page");
@@ -133,6 +200,7 @@ void WebGame::watch() {
       pauseForBackground();
     else
       last_ = SDL_GetPerformanceCounter();  // the hidden time is no game time
+    feel_.update(*app_->engine, hidden);    // no frames run in the background to let the screen go
   }
   syncStore();
 }
@@ -172,6 +240,11 @@ void WebGame::syncStore() {
   EM_ASM({ Module.skyhopSync(); });
 }
 
+// The first reading tells the game this device can tilt-steer.
+void WebGame::motion(float x, float y, float z) {
+  if (motion_.setMotion(x, y, z)) app_->engine->input().setAccelerometerAvailable(true);
+}
+
 std::string WebGame::command(const std::string& line) {
   bool quit = false;
   return driver_.execute(line, quit);  // quit means nothing in a page
@@ -186,6 +259,11 @@ std::string WebGame::status() const {
   j.key("scene").num(e.activeScene());
   j.key("width").num(pixelWidth_).key("height").num(pixelHeight_);
   j.key("storeWrites").num(static_cast<long long>(e.store().writeCount()));
+  j.key("accelerometer").boolean(e.input().accelerometerAvailable());
+  j.key("vibrations").num(feel_.vibrations());
+  j.key("awake").boolean(feel_.keepingAwake());
+  j.key("frameCostMs");
+  cost_.write(j);
   j.endObject();
   return j.text();
 }
@@ -234,11 +312,22 @@ EMSCRIPTEN_KEEPALIVE const char* skyhop_command(const char* line) {
   return answer.c_str();
 }
 
-/// Frames run, the page time of the first, the scene, the drawing size and the store's writes.
+/// Frames run, the page time of the first, the scene, the drawing size, the store's writes, whether
+/// motion arrived, the vibrations asked for, the wake lock wanted, and the game's cost per frame.
 EMSCRIPTEN_KEEPALIVE const char* skyhop_status() {
   static std::string answer;
   answer = sky::game ? sky::game->status() : "{}";
   return answer.c_str();
+}
+
+/// The device's acceleration with gravity, in g on the game's axes (the page turns and scales it).
+EMSCRIPTEN_KEEPALIVE void skyhop_motion(float x, float y, float z) {
+  if (sky::game) sky::game->motion(x, y, z);
+}
+
+/// Starts a new measurement of the cost per frame.
+EMSCRIPTEN_KEEPALIVE void skyhop_reset_frame_cost() {
+  if (sky::game) sky::game->resetFrameCost();
 }
 }
 
@@ -251,7 +340,9 @@ int main(int argc, char** argv) {
   auto app = sky::makeApp(options, false);
   if (app) sky::game = std::make_unique<sky::WebGame>(std::move(app));
   if (!sky::game || !sky::game->open()) {
-    EM_ASM({ if (Module.skyhopFailed) Module.skyhopFailed(); });
+    EM_ASM({
+      if (Module.skyhopFailed) Module.skyhopFailed();
+    });
     return 1;
   }
   // The browser calls the frame at its display's rate; main returns to it at once.

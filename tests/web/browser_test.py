@@ -18,8 +18,10 @@ Screenshots and the page's log go to OUT_DIR. Prints one line per check and ends
 import argparse
 import base64
 import filecmp
+import gzip
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -27,6 +29,7 @@ import sys
 import tempfile
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,7 +38,10 @@ SERVE = os.path.join(HERE, "..", "..", "tools", "web", "serve.py")
 SIZES = [(360, 640, 3), (360, 800, 3)]
 RUN_SECONDS = 5.0  # of steering, at STEER_HZ
 STEER_HZ = 10
-TOTAL_BUDGET = 240  # seconds for the whole test, whatever happens
+TOTAL_BUDGET = 300  # seconds for the whole test, whatever happens
+DOWNLOAD_LIMIT = 1_300_000  # bytes, gzipped: what a phone fetches before the first frame
+TILT_G = 0.25  # the tilt the steering check holds, in g: the character crosses the screen in a second
+COST_SECONDS = 4.0  # of the bot playing, for each cost-per-frame figure
 
 
 def free_port():
@@ -84,6 +90,12 @@ class WebDriver:
 
     def js(self, script, *args):
         return self.call("POST", self.s("/execute/sync"), {"script": script, "args": list(args)})
+
+    def js_async(self, script, *args, timeout=30):
+        """A script that ends by calling its last argument with the answer."""
+        self.call("POST", self.s("/timeouts"), {"script": timeout * 1000})
+        return self.call("POST", self.s("/execute/async"), {"script": script, "args": list(args)},
+                         timeout=timeout + 10)
 
     def cdp(self, cmd, params):
         return self.call("POST", self.s("/goog/cdp/execute"), {"cmd": cmd, "params": params})
@@ -223,6 +235,18 @@ class Test:
             time.sleep(0.05)
         self.check(before == "suspended" and wd.js(state) == "running",
                    f"{size}: the sound waits for the first tap ({before}), then plays ({wd.js(state)})")
+        self.worklet(wd, size)
+
+    def worklet(self, wd, size):
+        """The sound plays through the AudioWorklet, not the deprecated script processor."""
+        first = wd.js("return Module.skyhopAudioStats();") or {}
+        time.sleep(0.5)
+        path, later = wd.js("return [Module.skyhopAudioPath(), Module.skyhopAudioStats()];")
+        later = later or {}
+        played = later.get("played", 0) - first.get("played", 0)
+        self.check(path == "worklet" and played > 4000 and later.get("audible", 0) > 0,
+                   f"{size}: the sound plays through the worklet ({path}: {played} frames in 0.5 s, "
+                   f"{later.get('audible', 0)} with sound, {later.get('starved', 0)} starved)")
 
     def shoot(self, wd, name, size):
         path = os.path.join(self.out, name)
@@ -248,6 +272,268 @@ class Test:
             return self.check(False, "the page runs after the reload")
         value = self.command(wd, 'get-int "Web Check"').get("value")
         self.check(value == 31337, f"a setting survived a reload ({value})")
+
+    # ---- The page as a phone game: tilt, vibration, cost per frame, install, offline, any host ----
+
+    def phone(self, wd, base, size):
+        self.manifest(wd, base)
+        self.tilt(wd, base, size)
+        self.wake_lock(wd, size)
+        self.vibration(wd, size)
+        self.frame_cost(wd, size)
+
+    def download(self):
+        """What a phone fetches before the first frame (the files the service worker keeps), gzipped
+        at the highest level as a static host would send them."""
+        with open(os.path.join(self.site, "sw.js"), encoding="utf-8") as f:
+            files = json.loads(re.search(r"var FILES = (\[.*?\]);", f.read()).group(1))
+        sizes = {}
+        for name in files:
+            path = os.path.join(self.site, "index.html" if name == "./" else name)
+            with open(path, "rb") as f:
+                sizes[name if name != "./" else "index.html"] = len(gzip.compress(f.read(), 9, mtime=0))
+        total = sum(sizes.values())
+        self.notes.append("download, gzipped: " + ", ".join(f"{n} {v / 1000:.0f} kB" for n, v in sizes.items()) +
+                          f"; {total / 1e6:.2f} MB in all")
+        self.check(total <= DOWNLOAD_LIMIT,
+                   f"the download is {total / 1e6:.2f} MB gzipped (at most {DOWNLOAD_LIMIT / 1e6:.1f} MB)")
+
+    def manifest(self, wd, base):
+        """The browser reads the manifest without errors; its icons and the favicon load."""
+        wd.open(base)
+        answer = wd.cdp("Page.getAppManifest", {})
+        data = json.loads(answer.get("data") or "{}")
+        errors = [e.get("message") for e in answer.get("errors", [])]
+        self.check(answer.get("url", "").endswith("manifest.webmanifest") and not errors and
+                   data.get("display") == "fullscreen" and data.get("orientation") == "portrait" and
+                   data.get("name") and data.get("short_name") and data.get("theme_color"),
+                   f"the manifest is valid ({errors or data.get('name')}, {data.get('display')}, {data.get('orientation')})")
+        sizes = []
+        for icon in data.get("icons", []):
+            with urllib.request.urlopen(urllib.parse.urljoin(base, icon["src"]), timeout=10) as r:
+                body = r.read()
+            with tempfile.NamedTemporaryFile(suffix=".png") as f:
+                f.write(body)
+                f.flush()
+                _, w, h = picture_facts(f.name)
+            sizes.append((icon["sizes"], f"{w}x{h}"))
+        self.check(len(sizes) >= 2 and all(a == b for a, b in sizes) and {"192x192", "512x512"} <= {a for a, _ in sizes},
+                   f"the manifest's icons load at their sizes ({sizes})")
+        with urllib.request.urlopen(base + "favicon.ico", timeout=10) as r:
+            self.check(r.status == 200 and r.read(4) == b"\0\0\1\0", "the favicon loads")
+        state = self.worker_ready(wd)
+        self.check(state.get("active") and state.get("files", 0) >= 10,
+                   f"the service worker installs and keeps the build's files ({state})")
+
+    def worker_ready(self, wd):
+        return wd.js_async("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(async reg => {
+              const names = (await caches.keys()).filter(n => n.startsWith('skyhop-'));
+              const files = names.length ? (await (await caches.open(names[0])).keys()).length : 0;
+              done({active: !!reg.active, caches: names.length, files: files});
+            }).catch(e => done({error: String(e)}));""")
+
+    def player(self, wd):
+        """The player's x, y and dead flag; None once it is gone."""
+        got = self.command(wd, "get Player_Blue")
+        if not got.get("ok") or not got.get("exists"):
+            return None
+        fields = next((c["fields"] for c in got["components"] if c.get("type") == "Player"), {})
+        return got["position"][0], got["position"][1], fields.get("deadth")
+
+    def start_run(self, wd, *commands):
+        """A fresh run in the page (the driver loads it), after the given commands."""
+        for line in commands + ("load 1",):
+            self.command(wd, line)
+        self.wait_frames(wd, self.status(wd)["frames"] + 5, 10)
+
+    def tilt_to(self, wd, g):
+        """Device motion as a phone held upright and tilted sideways by `g` sends it, 30 times a second."""
+        wd.js("""
+            clearInterval(window.skyhopTestTilt);
+            const x = arguments[0] * -9.80665;
+            window.skyhopTestTilt = setInterval(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+              {accelerationIncludingGravity: {x: x, y: 8.5, z: 4.5}, interval: 33})), 33);""", g)
+
+    def tilt(self, wd, base, size):
+        """In accelerometer mode, in portrait, device motion steers right and left."""
+        wd.open(base + "?scene=1&seed=4")
+        st = self.wait_frames(wd, 10, 60)
+        if not st:
+            return self.check(False, f"{size}: the run runs before the tilt check")
+        self.check(st["accelerometer"] is False, f"{size}: with no device motion the accelerometer is unavailable")
+        self.start_run(wd, "set-int Input 1", "seed 7")  # a start with room on both sides
+        moved = []
+        for g in (-TILT_G, TILT_G):
+            self.tilt_to(wd, g)
+            before = self.player(wd)
+            time.sleep(0.6)
+            after = self.player(wd)
+            if g > 0:
+                self.shoot(wd, f"tilt-{size}.png", size)
+            alive = before and after and not after[2]
+            moved.append(after[0] - before[0] if alive else 0.0)
+        wd.js("clearInterval(window.skyhopTestTilt);")
+        portrait, angle = wd.js("return [innerHeight > innerWidth, screen.orientation ? screen.orientation.angle : 0];")
+        self.check(self.status(wd)["accelerometer"] is True and moved[0] < -0.5 and moved[1] > 0.5 and portrait,
+                   f"{size}: tilting steers left ({moved[0]:+.2f}) and right ({moved[1]:+.2f}), "
+                   f"in portrait (screen angle {angle})")
+        self.command(wd, "set-int Input 0")
+
+    def wake_lock(self, wd, size):
+        """The screen is kept awake while the run plays, and let go while it is paused."""
+        self.start_run(wd)
+        buttons = (self.command(wd, "with S_U_Buttons").get("paths") or ["none"])[0]
+        states = [self.status(wd)["awake"]]
+        for handler in ("PauseGame", "ReturnGame"):
+            self.command(wd, f"call {json.dumps(buttons)} {handler}")
+            self.wait_frames(wd, self.status(wd)["frames"] + 3, 5)
+            states.append(self.status(wd)["awake"])
+        lock = wd.js("return Module.skyhopWakeLock();")
+        self.check(states == [True, False, True],
+                   f"{size}: the screen is kept awake in the run, paused and resumed ({states}; the lock: {lock})")
+
+    def vibration(self, wd, size):
+        """A pickup and a death each ask for a vibration with effects on, none with them off. The
+        pickup is the flag the game's own pickups set; the death is the character moved into the
+        bottom zone. (Enemies, and so stomps, come only far above a run's start.)"""
+        wd.js("window.skyhopTestVibrations = [];"
+              "navigator.vibrate = p => { window.skyhopTestVibrations.push(p); return true; };")
+        felt = {}
+        for effects in (2, 1):
+            self.start_run(wd, f"set-int EFFECTS {effects}", "seed 7")
+            counts = []
+
+            def count(what):
+                time.sleep(0.3)
+                counts.append((what, wd.js("return window.skyhopTestVibrations.length;")))
+
+            wd.js("window.skyhopTestVibrations.length = 0;")
+            self.command(wd, "set Player_Blue Player.noDamage true")
+            count("pickup")
+            zone = (self.command(wd, "with PlayerDeath").get("paths") or ["none"])[0]
+            at = self.command(wd, "get " + json.dumps(zone)).get("position", [0, -40])
+            self.command(wd, f"move Player_Blue 0 {at[1]}")  # into the zone under the camera
+            end = time.monotonic() + 3
+            while time.monotonic() < end and not (self.player(wd) or (0, 0, False))[2]:
+                time.sleep(0.1)
+            count("death" if (self.player(wd) or (0, 0, False))[2] else "no death")
+            felt[effects] = counts
+        self.command(wd, "set-int EFFECTS 2")
+        on = [n for _, n in felt[2]]
+        self.check(felt[2] == [("pickup", 1), ("death", 2)] and felt[1] == [("pickup", 0), ("death", 0)],
+                   f"{size}: one vibration each with effects on ({felt[2]}), none with them off ({felt[1]})")
+
+    def frame_cost(self, wd, size):
+        """The game's own time per frame with the bot playing, as is and with the CPU four times slower."""
+        figures = []
+        for rate in (1, 4):
+            wd.cdp("Emulation.setCPUThrottlingRate", {"rate": rate})
+            self.start_run(wd, "bot on")
+            wd.js("Module.skyhopResetFrameCost();")
+            time.sleep(COST_SECONDS)
+            cost = self.status(wd)["frameCostMs"]
+            figures.append(cost)
+            self.notes.append(f"{size}: the game's frame at CPU x{rate}: p50 {cost['p50']:.2f} ms, "
+                              f"p99 {cost['p99']:.2f} ms, max {cost['max']:.2f} ms over {cost['samples']} frames")
+        wd.cdp("Emulation.setCPUThrottlingRate", {"rate": 1})
+        self.command(wd, "bot off")
+        self.check(all(f["samples"] >= 20 and f["p99"] > 0 for f in figures),
+                   f"{size}: the page measures the game's cost per frame "
+                   f"(p99 {figures[0]['p99']:.2f} ms, {figures[1]['p99']:.2f} ms at CPU x4)")
+
+    def plain_host(self, wd, size):
+        """Served by a static server that sends no headers: the page isolates itself through its
+        service worker and plays; then, with the server gone and the network cut, it starts from
+        the worker's cache, as the installed app and as a run."""
+        port = free_port()
+        copy = tempfile.TemporaryDirectory(prefix="skyhop-site-")
+        site = os.path.join(copy.name, "site")
+        shutil.copytree(self.site, site)
+        server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                                   "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            base = f"http://127.0.0.1:{port}/"
+            for _ in range(50):
+                try:
+                    with socket.create_connection(("127.0.0.1", port), timeout=1):
+                        break
+                except OSError:
+                    time.sleep(0.1)
+            self.played(wd, base, size, "plain-host", "a plain static server")
+            self.worker_update(wd, site)
+        finally:
+            server.terminate()
+            server.wait(10)
+            copy.cleanup()
+        wd.cdp("Network.enable", {})
+        wd.cdp("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                    "uploadThroughput": -1})
+        try:
+            wd.cdp("Emulation.setEmulatedMedia", {"features": [{"name": "display-mode", "value": "fullscreen"}]})
+        except RuntimeError:
+            pass  # the screenshot is the same page either way
+        wd.open(base)
+        st = self.wait_frames(wd, 30, 60)
+        if self.check(bool(st) and st["frames"] >= 30, f"{size}: offline, the installed app's start page runs "
+                      f"({st and st['frames']} frames of scene {st and st['scene']})"):
+            self.shoot(wd, f"app-launch-{size}.png", size)
+        self.played(wd, base, size, "offline", "offline, from the service worker")
+
+    def worker_update(self, wd, site):
+        """A new build on the server (here: the worker's version changed) replaces the cached one."""
+        before = self.worker_ready(wd)
+        path = os.path.join(site, "sw.js")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(re.sub(r"var VERSION = '[^']*';", "var VERSION = 'next-build';", text))
+        caches = wd.js_async("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              await (await navigator.serviceWorker.getRegistration()).update();
+              for (let i = 0; i < 100; i++) {
+                const names = (await caches.keys()).filter(n => n.startsWith('skyhop-'));
+                if (names.length === 1 && names[0] === 'skyhop-next-build') return names;
+                await new Promise(r => setTimeout(r, 100));
+              }
+              return (await caches.keys());
+            })().then(done, e => done(String(e)));""")
+        self.check(before.get("files", 0) >= 10 and caches == ["skyhop-next-build"],
+                   f"a new build's worker replaces the cached build ({caches})")
+
+    def played(self, wd, base, size, name, how):
+        """The run scene loads, is isolated, and the bot climbs in it."""
+        opened = time.monotonic()
+        wd.open(base + "?scene=1&seed=4")
+        st = None
+        first = None
+        end = min(time.monotonic() + 60, self.deadline)
+        while time.monotonic() < end and not (st and st.get("frames", 0) >= 10):
+            try:  # the first visit loads itself again, under the worker
+                st = self.status(wd)
+            except RuntimeError:
+                pass
+            if st and first is None:
+                first = time.monotonic() - opened
+            time.sleep(0.05)
+        if first is not None:
+            self.notes.append(f"{size}, {how}: the first frame {first:.2f} s after the address was opened")
+        isolated = wd.js("return [self.crossOriginIsolated, Module.skyhopWorker.reloaded];") if st else None
+        if not self.check(bool(st) and st["scene"] == 1, f"{size}, {how}: the run starts (isolated, reloaded: {isolated})"):
+            return
+        start = self.player(wd)
+        self.command(wd, "bot on")
+        top = start[1]
+        for _ in range(40):
+            p = self.player(wd)
+            if p is None:
+                break
+            top = max(top, p[1])
+            time.sleep(0.1)
+        self.shoot(wd, f"{name}-{size}.png", size)
+        self.check(isolated[0] and top > start[1] + 3, f"{size}, {how}: the bot climbs from {start[1]:.2f} to {top:.2f}")
 
     def store_roundtrip(self, web_js, desktop, vectors):
         with tempfile.TemporaryDirectory(prefix="skyhop-store-") as tmp:
@@ -295,11 +581,23 @@ class Test:
                         if i == 0:
                             self.persistence(wd, base)
                         self.run(wd, base, w, h, scale)
+                        if i == 0:
+                            self.phone(wd, base, f"{w * scale}x{h * scale}")
                     except (RuntimeError, OSError, KeyError, TypeError, ValueError) as e:
                         self.check(False, f"{w * scale}x{h * scale}: {e}")
                     finally:
                         logs += [f"--- {w * scale}x{h * scale}"] + wd.console()
                         wd.stop()
+            with tempfile.TemporaryDirectory(prefix="skyhop-chromium-") as profile:
+                w, h, scale = SIZES[0]
+                wd.start(w, h, scale, profile)
+                try:
+                    self.plain_host(wd, f"{w * scale}x{h * scale}")
+                except (RuntimeError, OSError, KeyError, TypeError, ValueError) as e:
+                    self.check(False, f"plain static server: {e}")
+                finally:
+                    logs += ["--- plain static server"] + wd.console()
+                    wd.stop()
         finally:
             for p in (driver, server):
                 if p:
@@ -336,6 +634,7 @@ if __name__ == "__main__":
     test = Test(os.path.abspath(args.site), os.path.abspath(args.out))
     if args.store:
         test.store_roundtrip(*args.store)
+    test.download()
     test.main()
     test.report()
     sys.exit(1 if test.failed or not test.passed else 0)

@@ -13,7 +13,7 @@ build=$(cd "$build" && pwd)
 
 sh "$root/tools/web/build-deps.sh" "$build/deps" "$jobs"
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -flto -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -flto -DNDEBUG" \
   -DCMAKE_PROJECT_INCLUDE="$root/tools/web/web.cmake" -DSKY_WEB_DEPS="$build/deps/prefix" "$@" >"$build/configure.log" 2>&1 ||
   { tail -n 40 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs" --target skyhop_web store_roundtrip

@@ -12,11 +12,12 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${SKY_WEB_DEPS}")
 list(PREPEND CMAKE_PREFIX_PATH "${SKY_WEB_DEPS}")
 
 # Threads need shared memory, and every object must be built for it; exceptions are caught
-# (the driver and the scene errors use them), which emscripten leaves off by default.
-add_compile_options(-pthread -fexceptions)
+# (the driver and the scene errors use them), which emscripten leaves off by default. They are
+# WebAssembly's own (every current browser has them): smaller and faster than emulated ones.
+add_compile_options(-pthread -fwasm-exceptions)
 # This clang's coroutines stand on libc++'s experimental header (engine/platform/compat.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread -fexceptions)
+add_link_options(-pthread -fwasm-exceptions)
 
 # SDL2_image reads PNG with its own stb code, yet its package file still asks for libpng.
 if(NOT TARGET PNG::PNG)
