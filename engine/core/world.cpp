@@ -1,5 +1,7 @@
 #include "engine/core/world.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,8 +142,20 @@ GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const
 
 // ---- handlers ----
 
+uint32_t World::nextClassNumber() {
+  static std::atomic<uint32_t> next{0};
+  return next++;
+}
+
+const std::vector<Component*>& World::listFor(uint32_t classNumber, const std::type_info& type) const {
+  if (classNumber >= listsByClass_.size()) listsByClass_.resize(classNumber + 1, nullptr);
+  listsByClass_[classNumber] = &byType_[std::type_index(type)];
+  return *listsByClass_[classNumber];
+}
+
 void World::componentAdded(Component& component) {
   auto& same = byType_[std::type_index(typeid(component))];
+  component.typeList_ = &same;
   component.typeSlot_ = uint32_t(same.size());
   same.push_back(&component);
   component.onAttached();
@@ -332,7 +346,8 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::unlistType(Component& c) {
-  auto& same = byType_[std::type_index(typeid(c))];
+  if (!c.typeList_) return;
+  auto& same = *c.typeList_;
   if (c.typeSlot_ >= same.size() || same[c.typeSlot_] != &c) return;
   same[c.typeSlot_] = same.back();
   same[c.typeSlot_]->typeSlot_ = c.typeSlot_;
