@@ -106,13 +106,13 @@ uint64_t serialOf(const EventQueue& batch) {
 }  // namespace
 
 void PhysicsWorld::step(float dt) {
-  ++steps_;
   applyQueued();
   syncMoved();
   world_->Step(dt, Physics2D::kVelocityIterations, Physics2D::kPositionIterations);
   applyQueued();
   writeBack();
   overlapTriggers();
+  ++steps_;  // what was placed before this step has stood through one now
 }
 
 void PhysicsWorld::syncMoved() {
