@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sky::bot {
 
+namespace {
+// Boxes by the edge the model searches on, then by the rest: the order never hangs on the order
+// the level was read in.
+bool byBottom(const Rect& a, const Rect& b) {
+  return std::tie(a.bottom, a.left, a.right, a.top) < std::tie(b.bottom, b.left, b.right, b.top);
+}
+}  // namespace
+
 void Level::sort() {
-  std::sort(surfaces.begin(), surfaces.end(),
-            [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
-  std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
-  std::sort(walking.begin(), walking.end(),
-            [](const Walking& a, const Walking& b) { return a.box.bottom < b.box.bottom; });
-  std::sort(pickups.begin(), pickups.end(),
-            [](const Pickup& a, const Pickup& b) { return a.box.bottom < b.box.bottom; });
+  std::sort(surfaces.begin(), surfaces.end(), [](const Surface& a, const Surface& b) {
+    return std::tie(a.box.top, a.box.left, a.box.right, a.box.bottom, a.jumpForce) <
+           std::tie(b.box.top, b.box.left, b.box.right, b.box.bottom, b.jumpForce);
+  });
+  std::sort(hazards.begin(), hazards.end(), byBottom);
+  std::sort(walking.begin(), walking.end(), [](const Walking& a, const Walking& b) { return byBottom(a.box, b.box); });
+  std::sort(pickups.begin(), pickups.end(), [](const Pickup& a, const Pickup& b) { return byBottom(a.box, b.box); });
 }
 
 // ---- Span ----
