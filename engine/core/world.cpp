@@ -25,6 +25,7 @@ World::~World() {
 }
 
 GameObject& World::create(std::string name, GameObject* parent) {
+  ++changes_;
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -154,6 +155,7 @@ const std::vector<Component*>& World::listFor(uint32_t classNumber, const std::t
 }
 
 void World::componentAdded(Component& component) {
+  ++changes_;
   auto& same = byType_[std::type_index(typeid(component))];
   component.typeList_ = &same;
   component.typeSlot_ = uint32_t(same.size());
@@ -210,6 +212,7 @@ void World::endBatch() {
 }
 
 void World::activeChanged(GameObject& object) {
+  ++changes_;
   if (!object.activeInHierarchy_) engine_.sequences().destroyOwnedBy(object.index_);
   // What an on-load handler adds to this object gets its own load when it is attached.
   const size_t n = object.components_.size();
@@ -300,6 +303,7 @@ void World::flushDestroyed() {
 }
 
 void World::destroyNow(GameObject& object) {
+  ++changes_;
   std::vector<GameObject*>& tree = doomedTree_;
   tree.clear();
   collect(object, tree);

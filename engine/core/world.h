@@ -32,6 +32,11 @@ class World {
   size_t count() const { return live_; }
   /// Objects made since the world began (tools tell spawn frames by it).
   uint64_t made() const { return made_; }
+  /// Grows with every change to the scene's shape: an object made, destroyed, moved in the tree or
+  /// switched on or off, a component added or switched. Services that cache what they found in the
+  /// scene (the interface layout) look again when it moved.
+  uint64_t changes() const { return changes_; }
+  void changed() { ++changes_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
 
   /// First object in scene order by name, or by path when the text holds a '/' (the first root of
@@ -138,6 +143,7 @@ class World {
   std::vector<GameObject*> roots_;
   size_t live_ = 0;
   uint64_t made_ = 0;
+  uint64_t changes_ = 0;
   uint64_t nextOrder_ = 0;
   uint64_t nextSerial_ = 0;
   template <class T>

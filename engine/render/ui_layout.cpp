@@ -1,11 +1,15 @@
 #include "engine/render/ui_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/slider.h"
+#include "engine/render/text.h"
 
 namespace sky {
 
@@ -65,12 +69,46 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
 
+// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time).
+struct Mix {
+  uint64_t h = 1469598103934665603ull;
+  void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void operator()(float v) { (*this)(uint64_t(std::bit_cast<uint32_t>(v))); }
+  void operator()(Vec2 v) { (*this)(v.x), (*this)(v.y); }
+};
+
 size_t treeSize(const GameObject& o) {
   size_t n = 1;
   for (const GameObject* c : o.children()) n += treeSize(*c);
   return n;
 }
 }  // namespace
+
+uint64_t layoutFingerprint(const World& world, const Screen& screen) {
+  Mix mix;
+  mix(uint64_t(uint32_t(screen.width)) << 32 | uint32_t(screen.height));
+  mix(screen.safeArea.x), mix(screen.safeArea.y), mix(screen.safeArea.width), mix(screen.safeArea.height);
+  mix(Canvas::scaleFor(screen));
+  mix(world.changes());
+  for (Component* c : world.componentsOf<RectTransform>()) {
+    const auto* rt = static_cast<const RectTransform*>(c);
+    mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
+  }
+  for (Component* c : world.componentsOf<Canvas>()) mix(uint64_t(int64_t(static_cast<Canvas*>(c)->sortOrder)));
+  for (Component* c : world.componentsOf<Slider>()) {
+    const auto* s = static_cast<const Slider*>(c);
+    mix(s->value()), mix(s->minValue()), mix(s->maxValue());
+  }
+  for (Component* c : world.componentsOf<Button>()) {
+    const auto* b = static_cast<const Button*>(c);
+    mix(uint64_t(b->pressed()) << 1 | uint64_t(bool(b->pressedSprite)));
+  }
+  for (Component* c : world.componentsOf<Text>()) {
+    const auto* t = static_cast<const Text*>(c);
+    mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
+  }
+  return mix.h;
+}
 
 size_t interfaceObjects(const World& world) {
   size_t n = 0;

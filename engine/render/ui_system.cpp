@@ -44,13 +44,24 @@ const Screen& UiSystem::screen() const {
 
 void UiSystem::beginFrame(Engine& engine) {
   connect();
-  layoutCanvases(engine.world(), screen(), nodes_);
+  layOut(screen());
   pointer_.update(engine.input(), nodes_);
+}
+
+// Taken after the layout: sliders move their parts in it, and a layout that changed nothing
+// must not call for another.
+void UiSystem::layOut(const Screen& screen) {
+  if (laidOut_ && layoutFingerprint(engine_.world(), screen) == layoutKey_) return;
+  layoutCanvases(engine_.world(), screen, nodes_);
+  ++layouts_;
+  layoutKey_ = layoutFingerprint(engine_.world(), screen);
+  laidOut_ = true;
 }
 
 void UiSystem::sceneUnloading(Engine&) {
   pointer_.reset();
   nodes_.clear();
+  laidOut_ = false;
 }
 
 void UiSystem::sceneLoaded(Engine& engine) {
@@ -90,7 +101,7 @@ void UiSystem::drawCanvases(SDL_Renderer* renderer, SpriteLibrary* sprites, cons
 
 void UiSystem::paintAll(SDL_Renderer* renderer, SpriteLibrary* sprites, const Screen& screen,
                         const TextTarget& target) {
-  layoutCanvases(engine_.world(), screen, nodes_);
+  layOut(screen);
   if (!renderer) return;
   UiPainter painter(renderer, screen.height);
   for (const UiNode& node : nodes_) drawNode(node, sprites, target, painter);
