@@ -13,6 +13,7 @@
 #include "bench/common/figure.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
+#include "engine/render/ui_system.h"
 #include "bench/common/metered_bot.h"
 #include "bench/physics/heap_count.h"
 #include "game/run/player.h"
@@ -69,6 +70,8 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   app->engine->input().setSource(&app->scripted);
   std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,
               allocating);
+  if (const UiSystem* ui = app->engine->system<UiSystem>())
+    std::printf("interface layouts: %d in %d frames\n", ui->layouts(), 60 * gameSeconds);
   std::printf(
       "climb with the bot: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live "
       "objects\n",

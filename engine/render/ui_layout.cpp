@@ -56,7 +56,8 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
            std::vector<UiNode>& out) {
   if (!o.activeSelf()) return;
   UiRect rect = parent;
-  if (RectTransform* rt = enabledOn<RectTransform>(o)) {
+  RectTransform* rt = enabledOn<RectTransform>(o);
+  if (rt) {
     rect = rt->compute(parent, scale);
     rt->setLaidOut(rect);
   }
@@ -65,7 +66,7 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
     shift += Button::kPressDepth * scale;
     if (!b->pressedSprite) own = shift;  // a pressed sprite shows the press itself; its label still sinks
   }
-  out.push_back({&o, rect, own, scale});
+  out.push_back({&o, rect, own, scale, rt, enabledOn<Text>(o)});
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
 
@@ -84,15 +85,16 @@ size_t treeSize(const GameObject& o) {
 }
 }  // namespace
 
-uint64_t layoutFingerprint(const World& world, const Screen& screen) {
+uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::vector<UiNode>& nodes) {
   Mix mix;
   mix(uint64_t(uint32_t(screen.width)) << 32 | uint32_t(screen.height));
   mix(screen.safeArea.x), mix(screen.safeArea.y), mix(screen.safeArea.width), mix(screen.safeArea.height);
   mix(Canvas::scaleFor(screen));
   mix(world.changes());
-  for (Component* c : world.componentsOf<RectTransform>()) {
-    const auto* rt = static_cast<const RectTransform*>(c);
-    mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
+  for (const UiNode& node : nodes) {
+    if (const RectTransform* rt = node.layout)
+      mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
+    if (const Text* t = node.text) mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
   }
   for (Component* c : world.componentsOf<Canvas>()) mix(uint64_t(int64_t(static_cast<Canvas*>(c)->sortOrder)));
   for (Component* c : world.componentsOf<Slider>()) {
@@ -102,10 +104,6 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen) {
   for (Component* c : world.componentsOf<Button>()) {
     const auto* b = static_cast<const Button*>(c);
     mix(uint64_t(b->pressed()) << 1 | uint64_t(bool(b->pressedSprite)));
-  }
-  for (Component* c : world.componentsOf<Text>()) {
-    const auto* t = static_cast<const Text*>(c);
-    mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
   }
   return mix.h;
 }

@@ -9,6 +9,7 @@ namespace sky {
 
 class World;
 class GameObject;
+class Text;
 
 /// One interface object of the last layout, in draw order.
 struct UiNode {
@@ -16,6 +17,8 @@ struct UiNode {
   UiRect rect;           // laid out, screen pixels, origin bottom left (what touches hit)
   float pressShift = 0;  // screen pixels it draws lower (under a held button)
   float scale = 1;       // its canvas's screen pixels per reference pixel
+  const RectTransform* layout = nullptr;  // its enabled rect, read by the layout
+  const Text* text = nullptr;             // its enabled text
 };
 
 /// Lays out every active canvas of the world on `screen` and lists their objects in draw order:
@@ -23,11 +26,11 @@ struct UiNode {
 /// Inactive objects and their subtrees are left out. Sliders move their fill and knob first.
 void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out);
 
-/// What a layout depends on, in one number: the screen (size, safe area, so the canvas scale), the
-/// scene's shape (World::changes()), and every interface field a layout reads or a frame may
-/// change in place: rect anchors and offsets, canvas sort orders, slider values, held buttons,
-/// texts. Equal numbers: the last layout stands.
-uint64_t layoutFingerprint(const World& world, const Screen& screen);
+/// What the layout `nodes` depends on, in one number: the screen (size, safe area, so the canvas
+/// scale), the scene's shape (World::changes(): objects made, gone, moved in the tree, switched),
+/// and what a frame may change in place: the laid-out objects' rect anchors and offsets and texts,
+/// canvas sort orders, slider values, held buttons. Equal numbers: the layout stands.
+uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::vector<UiNode>& nodes);
 
 /// Objects under the world's canvases, inactive ones included: the most a layout can list.
 size_t interfaceObjects(const World& world);

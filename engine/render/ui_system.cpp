@@ -51,10 +51,10 @@ void UiSystem::beginFrame(Engine& engine) {
 // Taken after the layout: sliders move their parts in it, and a layout that changed nothing
 // must not call for another.
 void UiSystem::layOut(const Screen& screen) {
-  if (laidOut_ && layoutFingerprint(engine_.world(), screen) == layoutKey_) return;
+  if (laidOut_ && layoutFingerprint(engine_.world(), screen, nodes_) == layoutKey_) return;
   layoutCanvases(engine_.world(), screen, nodes_);
   ++layouts_;
-  layoutKey_ = layoutFingerprint(engine_.world(), screen);
+  layoutKey_ = layoutFingerprint(engine_.world(), screen, nodes_);
   laidOut_ = true;
 }
 
