@@ -2,7 +2,7 @@
 // a dynamic body bouncing on a one-way platform, 300 one-way platforms, 40 trigger areas moved by
 // code every step that count their entries. The raw side does what the game needs of Box2D and no
 // more: one-way contacts in its listener, its own overlap test for the moved areas (Box2D makes no
-// contacts between static bodies). Prints "ratio engine/raw: X".
+// contacts between static bodies), its platforms on one static body. Prints "ratio engine/raw: X".
 // Then what idle triggers cost: a step with 0 to 3000 of them against the same number of static
 // colliders, one body bouncing beside them ("ratio idle triggers/static colliders at N: X"), the
 // heap allocations of a warm step, and what forgetting one collider's pairs costs. The same world
@@ -125,10 +125,13 @@ class RawListener : public b2ContactListener {
   std::vector<b2Contact*> landed;  // contacts to bounce on, after the step
   long* entries = nullptr;
 
+  // The platform's middle from its shape: the platforms may share one body.
   static bool feetBelowTop(b2Contact* c) {
-    const b2Body* platform = c->GetFixtureA()->GetBody();
+    const b2Fixture* platform = c->GetFixtureA();
     const b2Body* body = c->GetFixtureB()->GetBody();
-    return body->GetPosition().y - 0.25f < platform->GetPosition().y + 0.1f - 0.05f;
+    const float middle = platform->GetBody()->GetPosition().y +
+                         static_cast<const b2PolygonShape*>(platform->GetShape())->m_centroid.y;
+    return body->GetPosition().y - 0.25f < middle + 0.1f - 0.05f;
   }
   static float verticalSpeed(b2Contact* c) {
     return c->GetFixtureB()->GetBody()->GetLinearVelocity().y -
@@ -191,11 +194,25 @@ struct RawWorld {
 
   // Static sensor bodies are the best raw arrangement; kinematic ones are what other engines make
   // of areas moved by code.
-  explicit RawWorld(b2BodyType triggerType = b2_staticBody) {
+  // With `sharedPlatforms` the platforms are fixtures of one static body: the best raw arrangement.
+  explicit RawWorld(b2BodyType triggerType = b2_staticBody, bool sharedPlatforms = true) {
     world.SetAllowSleeping(false);
     world.SetContactListener(&listener);
     listener.entries = &entries;
-    for (int i = 0; i < kPlatforms; ++i) box(b2_staticBody, platformAt(i), 0.5f, 0.1f, false);
+    if (sharedPlatforms) {
+      b2BodyDef def;
+      b2Body* still = world.CreateBody(&def);
+      for (int i = 0; i < kPlatforms; ++i) {
+        b2PolygonShape shape;
+        shape.SetAsBox(0.5f, 0.1f, {platformAt(i).x, platformAt(i).y}, 0);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.friction = 0.4f;
+        still->CreateFixture(&fixture);
+      }
+    } else {
+      for (int i = 0; i < kPlatforms; ++i) box(b2_staticBody, platformAt(i), 0.5f, 0.1f, false);
+    }
     player = box(b2_dynamicBody, {0, 2}, 0.25f, 0.25f, false);
     b2MassData mass;
     player->GetMassData(&mass);
@@ -409,6 +426,10 @@ int main(int argc, char** argv) {
     }
     std::printf("same world engine/raw: height gap %.6f m, entries %ld / %ld\n", highestGap,
                 viaEngine.entries, raw.entries);
+    RawWorld kinematic(b2_kinematicBody, false), bodyEach(b2_staticBody, false);
+    for (int i = 0; i < 500; ++i) kinematic.step(), bodyEach.step();
+    std::printf("the same with kinematic sensors: height %.6f / %.6f m, entries %ld / %ld; a body each: %ld\n",
+                viaEngine.height(), kinematic.height(), viaEngine.entries, kinematic.entries, bodyEach.entries);
   }
   {
     // The walkers too: the same turns, by velocity through the engine and raw.
@@ -431,8 +452,12 @@ int main(int argc, char** argv) {
     RawWorld w;
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("raw_body_each_step", [](benchmark::State& s) {
+    RawWorld w(b2_staticBody, false);
+    for (auto _ : s) w.step();
+  })->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("raw_kinematic_step", [](benchmark::State& s) {
-    RawWorld w(b2_kinematicBody);
+    RawWorld w(b2_kinematicBody, false);
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
   // The engine's floor: a frame of an engine with the physics service and nothing in it.
@@ -464,6 +489,7 @@ int main(int argc, char** argv) {
     sky::printFigure("physics.step_no_floor", r);
   }
   sky::printFigure("physics.step_kinematic", ratio("engine/raw kinematic sensors", "engine_step", "raw_kinematic_step"));
+  ratio("engine/raw with a static body for each platform", "engine_step", "raw_body_each_step");
   // Per object: what the 3000 cost beyond the world without them.
   const int most = kIdleCounts.back();
   auto perObject = [&](const std::string& many, const std::string& none) { return (t[many] - t[none]) * 1e3 / most; };
