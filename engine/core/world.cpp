@@ -370,6 +370,7 @@ void World::compact() {
 
 void World::destroyAllButPersistent() {
   SKY_ASSERT(!inHandler(), "the scene was torn down from game code; loadScene() asks for a load");
+  ++changes_;
   std::vector<ObjectRef> doomed;
   for (auto* r : roots_)
     if (!r->persistent_) doomed.push_back(ObjectRef(r));

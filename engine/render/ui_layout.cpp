@@ -90,7 +90,6 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::
   mix(uint64_t(uint32_t(screen.width)) << 32 | uint32_t(screen.height));
   mix(screen.safeArea.x), mix(screen.safeArea.y), mix(screen.safeArea.width), mix(screen.safeArea.height);
   mix(Canvas::scaleFor(screen));
-  mix(world.changes());
   for (const UiNode& node : nodes) {
     if (const RectTransform* rt = node.layout)
       mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);

@@ -26,10 +26,11 @@ struct UiNode {
 /// Inactive objects and their subtrees are left out. Sliders move their fill and knob first.
 void layoutCanvases(const World& world, const Screen& screen, std::vector<UiNode>& out);
 
-/// What the layout `nodes` depends on, in one number: the screen (size, safe area, so the canvas
-/// scale), the scene's shape (World::changes(): objects made, gone, moved in the tree, switched),
-/// and what a frame may change in place: the laid-out objects' rect anchors and offsets and texts,
-/// canvas sort orders, slider values, held buttons. Equal numbers: the layout stands.
+/// What the layout `nodes` depends on beside the scene's shape, in one number: the screen (size, safe
+/// area, so the canvas scale) and what a frame may change in place: the laid-out objects' rect
+/// anchors and offsets and texts, canvas sort orders, slider values, held buttons. Equal numbers
+/// and an unchanged shape (World::changes(): objects made, gone, moved in the tree, switched): the
+/// layout stands. Only while the shape is unchanged, since the nodes' objects may be gone else.
 uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::vector<UiNode>& nodes);
 
 /// Objects under the world's canvases, inactive ones included: the most a layout can list.

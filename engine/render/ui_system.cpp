@@ -48,13 +48,17 @@ void UiSystem::beginFrame(Engine& engine) {
   pointer_.update(engine.input(), nodes_);
 }
 
-// Taken after the layout: sliders move their parts in it, and a layout that changed nothing
-// must not call for another.
+// A changed scene may have taken laid-out objects with it: their nodes are read only while its
+// shape is as it was. The fingerprint is taken after the layout: sliders move their parts in it,
+// and a layout that changed nothing must not call for another.
 void UiSystem::layOut(const Screen& screen) {
-  if (laidOut_ && layoutFingerprint(engine_.world(), screen, nodes_) == layoutKey_) return;
-  layoutCanvases(engine_.world(), screen, nodes_);
+  const World& world = engine_.world();
+  if (laidOut_ && world.changes() == layoutChanges_ && layoutFingerprint(world, screen, nodes_) == layoutKey_)
+    return;
+  layoutCanvases(world, screen, nodes_);
   ++layouts_;
-  layoutKey_ = layoutFingerprint(engine_.world(), screen, nodes_);
+  layoutChanges_ = world.changes();
+  layoutKey_ = layoutFingerprint(world, screen, nodes_);
   laidOut_ = true;
 }
 

@@ -81,7 +81,8 @@ class UiSystem : public System {
   std::vector<UiNode> nodes_;
   bool laidOut_ = false;
   int layouts_ = 0;
-  uint64_t layoutKey_ = 0;  // the fingerprint right after the last layout
+  uint64_t layoutChanges_ = 0;  // the scene's shape at the last layout
+  uint64_t layoutKey_ = 0;      // the fingerprint right after the last layout
 };
 
 }  // namespace sky

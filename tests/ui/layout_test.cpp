@@ -132,7 +132,9 @@ TEST(Canvas, LaysOutAgainOnlyWhenSomethingItReadsChanged) {
       {"text", [&] { text.text = "Best 12"; }},
       {"sort order", [&] { canvas.get<Canvas>()->sortOrder = 3; }},
       {"activation", [&] { panel.setActive(false); }},
-      {"a new object", [&] { ui.engine.world().create("Badge", &canvas); }},
+      {"a new object", [&] { ui.engine.world().create("Badge", &canvas).add<RectTransform>(); }},
+      // Its nodes are not read once it is gone (the sanitizers' build tells).
+      {"an object gone", [&] { ui.engine.destroy(canvas.children().back()->ref()); }},
   };
   for (const Case& c : cases) {
     const int before = ui.ui->layouts();
