@@ -39,7 +39,7 @@ awk -v cores="$cores" -v model="${model:-unknown processor}" '
     at_least("run.speed", 3000, "headless run scene, game s per wall s", "x", "%.0f")
     at_least("run.speed_with_bot", 1500, "  the same, the bot thinking as well", "x", "%.0f")
     at_most("physics.step", 1.15, "physics step, engine / raw Box2D (static sensors)", "", "%.3f")
-    at_most("physics.step_no_floor", 1.15, "  the same without the engine's empty frame", "", "%.3f")
+    at_most("physics.step_no_floor", 1.15, "  the same without an empty engine frame", "", "%.3f")
     at_most("physics.step_kinematic", 1.0, "  engine / raw Box2D with kinematic sensors", "", "%.3f")
     at_most("enemies.ratio_100", 1.5, "100 walking enemies, per enemy, engine / raw", "", "%.3f")
     at_most("enemies.ratio_400", 1.5, "  400", "", "%.3f")
