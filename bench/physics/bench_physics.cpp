@@ -346,32 +346,40 @@ void registerIdle() {
         for (auto _ : s) w.step();
       })->Unit(benchmark::kMicrosecond);
   for (const int count : {0, kIdleCounts.back()})
-    benchmark::RegisterBenchmark(("raw_one_body_each/" + std::to_string(count)).c_str(), [count](benchmark::State& s) {
-      RawIdleWorld w(count);
-      for (auto _ : s) w.step();
-    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("raw_one_body_each/" + std::to_string(count)).c_str(),
+                                 [count](benchmark::State& s) {
+                                   RawIdleWorld w(count);
+                                   for (auto _ : s) w.step();
+                                 })
+        ->Unit(benchmark::kMicrosecond);
 }
 
 // ---- walking enemies ----
 
 const std::vector<int> kWalkerCounts{100, 400, 1600};
 
-std::string walkersName(const char* kind, int count) { return std::string(kind) + "/" + std::to_string(count); }
+std::string walkersName(const char* kind, int count) {
+  return std::string(kind) + "/" + std::to_string(count);
+}
 
 void registerWalkers() {
   for (const int count : kWalkerCounts) {
     for (const bool byVelocity : {true, false})
-      benchmark::RegisterBenchmark(walkersName(byVelocity ? "walkers_by_velocity" : "walkers_moved_by_code", count).c_str(),
-                                   [count, byVelocity](benchmark::State& s) {
-                                     sky::bench::EngineWalkers w(count, byVelocity);
-                                     for (auto _ : s) w.step();
-                                   })
+      benchmark::RegisterBenchmark(
+          walkersName(byVelocity ? "walkers_by_velocity" : "walkers_moved_by_code", count).c_str(),
+          [count, byVelocity](benchmark::State& s) {
+            sky::bench::EngineWalkers w(count, byVelocity);
+            for (auto _ : s) w.step();
+          })
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(0.2);
-    benchmark::RegisterBenchmark(walkersName("raw_walkers", count).c_str(), [count](benchmark::State& s) {
-      sky::bench::RawWalkers w(count);
-      for (auto _ : s) w.step();
-    })->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    benchmark::RegisterBenchmark(walkersName("raw_walkers", count).c_str(),
+                                 [count](benchmark::State& s) {
+                                   sky::bench::RawWalkers w(count);
+                                   for (auto _ : s) w.step();
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.2);
   }
 }
 
@@ -428,8 +436,9 @@ int main(int argc, char** argv) {
                 viaEngine.entries, raw.entries);
     RawWorld kinematic(b2_kinematicBody, false), bodyEach(b2_staticBody, false);
     for (int i = 0; i < 500; ++i) kinematic.step(), bodyEach.step();
-    std::printf("the same with kinematic sensors: height %.6f / %.6f m, entries %ld / %ld; a body each: %ld\n",
-                viaEngine.height(), kinematic.height(), viaEngine.entries, kinematic.entries, bodyEach.entries);
+    std::printf(
+        "the same with kinematic sensors: height %.6f / %.6f m, entries %ld / %ld; a body each: %ld\n",
+        viaEngine.height(), kinematic.height(), viaEngine.entries, kinematic.entries, bodyEach.entries);
   }
   {
     // The walkers too: the same turns, by velocity through the engine and raw.
@@ -488,22 +497,25 @@ int main(int argc, char** argv) {
     std::printf("ratio engine/raw without the engine's floor (an empty frame, %.2f us): %.3f\n", floor, r);
     sky::printFigure("physics.step_no_floor", r);
   }
-  sky::printFigure("physics.step_kinematic", ratio("engine/raw kinematic sensors", "engine_step", "raw_kinematic_step"));
+  sky::printFigure("physics.step_kinematic",
+                   ratio("engine/raw kinematic sensors", "engine_step", "raw_kinematic_step"));
   ratio("engine/raw with a static body for each platform", "engine_step", "raw_body_each_step");
   // Per object: what the 3000 cost beyond the world without them.
   const int most = kIdleCounts.back();
-  auto perObject = [&](const std::string& many, const std::string& none) { return (t[many] - t[none]) * 1e3 / most; };
+  auto perObject = [&](const std::string& many, const std::string& none) {
+    return (t[many] - t[none]) * 1e3 / most;
+  };
   const double coin = perObject(idleName(true, most), idleName(true, 0));
   const double still = perObject(idleName(false, most), idleName(false, 0));
   const double raw = perObject("raw_one_body_each/" + std::to_string(most), "raw_one_body_each/0");
-  std::printf("each idle object per step: coin %.2f ns, platform %.2f ns, raw Box2D one body each %.2f ns\n", coin,
-              still, raw);
+  std::printf("each idle object per step: coin %.2f ns, platform %.2f ns, raw Box2D one body each %.2f ns\n",
+              coin, still, raw);
   if (raw > 0) {
     sky::printFigure("idle.coin_vs_raw", coin / raw);
     sky::printFigure("idle.platform_vs_raw", still / raw);
   }
-  std::printf("%-8s %14s %14s %14s %10s %10s\n", "enemies", "by velocity", "moved by code", "raw Box2D", "velocity/raw",
-              "moved/raw");
+  std::printf("%-8s %14s %14s %14s %10s %10s\n", "enemies", "by velocity", "moved by code", "raw Box2D",
+              "velocity/raw", "moved/raw");
   double worst = 0;
   for (const int count : kWalkerCounts) {
     const double v = t[walkersName("walkers_by_velocity", count)] * 1e3 / count;

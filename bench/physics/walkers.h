@@ -124,7 +124,8 @@ struct RawWalkers {
     for (int i = 0; i < count; ++i) {
       const Vec2 at = laneOf(i);
       walkers.push_back({box(b2_kinematicBody, at, 0.25f, 0.25f, false), startSpeed(i)});
-      for (const float side : {-1.0f, 1.0f}) box(b2_staticBody, {at.x + side * kMarkerReach, at.y}, 0.1f, 0.25f, true);
+      for (const float side : {-1.0f, 1.0f})
+        box(b2_staticBody, {at.x + side * kMarkerReach, at.y}, 0.1f, 0.25f, true);
     }
   }
 
@@ -142,7 +143,8 @@ struct RawWalkers {
       world.QueryAABB(&query, bounds);
       const b2Fixture* now = nullptr;
       for (const b2Fixture* m : found)
-        if (b2TestOverlap(f->GetShape(), 0, m->GetShape(), 0, w.body->GetTransform(), m->GetBody()->GetTransform()))
+        if (b2TestOverlap(f->GetShape(), 0, m->GetShape(), 0, w.body->GetTransform(),
+                          m->GetBody()->GetTransform()))
           now = m;
       if (now && now != w.inside) {
         w.speed = -w.speed;

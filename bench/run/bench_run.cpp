@@ -11,11 +11,11 @@
 
 #include "app/setup.h"
 #include "bench/common/figure.h"
+#include "bench/common/metered_bot.h"
+#include "bench/physics/heap_count.h"
 #include "content/level_templates.h"
 #include "engine/physics/physics.h"
 #include "engine/render/ui_system.h"
-#include "bench/common/metered_bot.h"
-#include "bench/physics/heap_count.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -77,8 +77,8 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
       "objects\n",
       gameSeconds, wall, gameSeconds / wall, height, app->engine->world().count());
   const double game = wall - bot.seconds;
-  std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game, bot.seconds,
-              gameSeconds / game);
+  std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game,
+              bot.seconds, gameSeconds / game);
   printFigure("run.speed", gameSeconds / game);
   printFigure("run.speed_with_bot", gameSeconds / wall);
   printFigure("run.quiet_frames", double(quiet));

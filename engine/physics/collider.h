@@ -98,9 +98,9 @@ class Collider2D : public Component {
   Vec2 ownPosition_;
   float ownAngle_ = 0;
   bool dirty_ = false;
-  bool moved_ = false;  // listed for the next overlap test
-  bool shared_ = false;     // its fixture is on a shared static body, in world terms
-  bool ownsBody_ = false;   // it was moved once it stood through a step: a body of its own from then on
+  bool moved_ = false;       // listed for the next overlap test
+  bool shared_ = false;      // its fixture is on a shared static body, in world terms
+  bool ownsBody_ = false;    // it was moved once it stood through a step: a body of its own from then on
   uint64_t sharedStep_ = 0;  // the step count when it took its place on the shared body
 };
 

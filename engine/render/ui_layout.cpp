@@ -95,7 +95,8 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::
       mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
     if (const Text* t = node.text) mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
   }
-  for (Component* c : world.componentsOf<Canvas>()) mix(uint64_t(int64_t(static_cast<Canvas*>(c)->sortOrder)));
+  for (Component* c : world.componentsOf<Canvas>())
+    mix(uint64_t(int64_t(static_cast<Canvas*>(c)->sortOrder)));
   for (Component* c : world.componentsOf<Slider>()) {
     const auto* s = static_cast<const Slider*>(c);
     mix(s->value()), mix(s->minValue()), mix(s->maxValue());

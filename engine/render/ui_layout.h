@@ -14,9 +14,9 @@ class Text;
 /// One interface object of the last layout, in draw order.
 struct UiNode {
   GameObject* object = nullptr;
-  UiRect rect;           // laid out, screen pixels, origin bottom left (what touches hit)
-  float pressShift = 0;  // screen pixels it draws lower (under a held button)
-  float scale = 1;       // its canvas's screen pixels per reference pixel
+  UiRect rect;                            // laid out, screen pixels, origin bottom left (what touches hit)
+  float pressShift = 0;                   // screen pixels it draws lower (under a held button)
+  float scale = 1;                        // its canvas's screen pixels per reference pixel
   const RectTransform* layout = nullptr;  // its enabled rect, read by the layout
   const Text* text = nullptr;             // its enabled text
 };

@@ -20,8 +20,10 @@ void Level::sort() {
            std::tie(b.box.top, b.box.left, b.box.right, b.box.bottom, b.jumpForce);
   });
   std::sort(hazards.begin(), hazards.end(), byBottom);
-  std::sort(walking.begin(), walking.end(), [](const Walking& a, const Walking& b) { return byBottom(a.box, b.box); });
-  std::sort(pickups.begin(), pickups.end(), [](const Pickup& a, const Pickup& b) { return byBottom(a.box, b.box); });
+  std::sort(walking.begin(), walking.end(),
+            [](const Walking& a, const Walking& b) { return byBottom(a.box, b.box); });
+  std::sort(pickups.begin(), pickups.end(),
+            [](const Pickup& a, const Pickup& b) { return byBottom(a.box, b.box); });
 }
 
 // ---- Span ----

@@ -4,12 +4,12 @@
 // at after each step when it steers at most so fast. The level check asks whether a level can be
 // climbed; the bot asks where to steer. Both follow the same steps.
 #include <array>
-#include <utility>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sky::bot {

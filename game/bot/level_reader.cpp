@@ -95,7 +95,7 @@ Rect swept(Rect r, Vec2 v, float seconds) {
 
 // One object of the level: a wall, a hazard, a pickup or a surface.
 void readObject(const GameObject& o, const ReadOptions& options, const Walks& walks, Level& level) {
-    if (!o.activeInHierarchy()) return;
+  if (!o.activeInHierarchy()) return;
   if (o.compareTag(tags::kWall) || o.compareTag(tags::kLeftWall)) {
     if (const BoxCollider2D* b = boxOf(o, true)) {
       const Rect r = worldBox(*b);

@@ -127,8 +127,14 @@ TEST(Canvas, LaysOutAgainOnlyWhenSomethingItReadsChanged) {
   };
   const Case cases[] = {
       {"screen size", [&] { ui.render->setScreenSize(540, 960); }},
-      {"safe area", [&] { ui.render->screen().safeArea = {0, 24, 540, 900}; }},
-      {"anchors", [&] { rt.anchorMax = {0.25f, 0.5f}; }},
+      {"safe area",
+       [&] {
+         ui.render->screen().safeArea = {0, 24, 540, 900};
+       }},
+      {"anchors",
+       [&] {
+         rt.anchorMax = {0.25f, 0.5f};
+       }},
       {"text", [&] { text.text = "Best 12"; }},
       {"sort order", [&] { canvas.get<Canvas>()->sortOrder = 3; }},
       {"activation", [&] { panel.setActive(false); }},
