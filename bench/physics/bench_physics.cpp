@@ -2,10 +2,13 @@
 // a dynamic body bouncing on a one-way platform, 300 one-way platforms, 40 trigger areas moved by
 // code every step that count their entries. The raw side does what the game needs of Box2D and no
 // more: one-way contacts in its listener, its own overlap test for the moved areas (Box2D makes no
-// contacts between static bodies). Prints "ratio engine/raw: X".
+// contacts between static bodies), its platforms on one static body. Prints "ratio engine/raw: X".
 // Then what idle triggers cost: a step with 0 to 3000 of them against the same number of static
 // colliders, one body bouncing beside them ("ratio idle triggers/static colliders at N: X"), the
-// heap allocations of a warm step, and what forgetting one collider's pairs costs.
+// heap allocations of a warm step, and what forgetting one collider's pairs costs. The same world
+// against raw Box2D with kinematic sensor bodies (what other engines make of moved areas), without
+// the engine's floor (an empty frame), each idle object against raw Box2D's one body each, and
+// walking enemies per enemy and step at 100, 400 and 1600 against raw velocity-driven bodies.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "bench/physics/heap_count.h"
+#include "bench/physics/walkers.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/trigger_pairs.h"
@@ -121,10 +125,13 @@ class RawListener : public b2ContactListener {
   std::vector<b2Contact*> landed;  // contacts to bounce on, after the step
   long* entries = nullptr;
 
+  // The platform's middle from its shape: the platforms may share one body.
   static bool feetBelowTop(b2Contact* c) {
-    const b2Body* platform = c->GetFixtureA()->GetBody();
+    const b2Fixture* platform = c->GetFixtureA();
     const b2Body* body = c->GetFixtureB()->GetBody();
-    return body->GetPosition().y - 0.25f < platform->GetPosition().y + 0.1f - 0.05f;
+    const float middle = platform->GetBody()->GetPosition().y +
+                         static_cast<const b2PolygonShape*>(platform->GetShape())->m_centroid.y;
+    return body->GetPosition().y - 0.25f < middle + 0.1f - 0.05f;
   }
   static float verticalSpeed(b2Contact* c) {
     return c->GetFixtureB()->GetBody()->GetLinearVelocity().y -
@@ -185,11 +192,27 @@ struct RawWorld {
     return body;
   }
 
-  RawWorld() {
+  // Static sensor bodies are the best raw arrangement; kinematic ones are what other engines make
+  // of areas moved by code.
+  // With `sharedPlatforms` the platforms are fixtures of one static body: the best raw arrangement.
+  explicit RawWorld(b2BodyType triggerType = b2_staticBody, bool sharedPlatforms = true) {
     world.SetAllowSleeping(false);
     world.SetContactListener(&listener);
     listener.entries = &entries;
-    for (int i = 0; i < kPlatforms; ++i) box(b2_staticBody, platformAt(i), 0.5f, 0.1f, false);
+    if (sharedPlatforms) {
+      b2BodyDef def;
+      b2Body* still = world.CreateBody(&def);
+      for (int i = 0; i < kPlatforms; ++i) {
+        b2PolygonShape shape;
+        shape.SetAsBox(0.5f, 0.1f, {platformAt(i).x, platformAt(i).y}, 0);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.friction = 0.4f;
+        still->CreateFixture(&fixture);
+      }
+    } else {
+      for (int i = 0; i < kPlatforms; ++i) box(b2_staticBody, platformAt(i), 0.5f, 0.1f, false);
+    }
     player = box(b2_dynamicBody, {0, 2}, 0.25f, 0.25f, false);
     b2MassData mass;
     player->GetMassData(&mass);
@@ -197,7 +220,7 @@ struct RawWorld {
     mass.mass = 1;
     player->SetMassData(&mass);
     for (int i = 0; i < kTriggers; ++i)
-      triggers.push_back(box(b2_staticBody, triggerAt(i, 0), 0.3f, 0.3f, true));
+      triggers.push_back(box(triggerType, triggerAt(i, 0), 0.3f, 0.3f, true));
   }
 
   void overlapTriggers() {
@@ -275,6 +298,42 @@ struct IdleWorld {
   void step() { engine.frame(kStep); }
 };
 
+// The same with raw Box2D: a static body of its own for each box (what the engine did before its
+// still colliders shared bodies).
+struct RawIdleWorld {
+  b2World world{b2Vec2(0, -9.81f)};
+  b2Body* player = nullptr;
+
+  b2Body* box(b2BodyType type, sky::Vec2 at, float hx, float hy, bool sensor) {
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(at.x, at.y);
+    def.fixedRotation = true;
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(hx, hy);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1;
+    fixture.isSensor = sensor;
+    body->CreateFixture(&fixture);
+    return body;
+  }
+  explicit RawIdleWorld(int count) {
+    world.SetAllowSleeping(false);
+    box(b2_staticBody, {0, 0}, 0.5f, 0.1f, false);
+    player = box(b2_dynamicBody, {0, 2}, 0.25f, 0.25f, false);
+    for (int i = 0; i < count; ++i)
+      box(b2_staticBody, {3 + 0.6f * float(i % 40), 0.6f * float(i / 40)}, 0.2f, 0.2f, false);
+  }
+  void step() {
+    world.Step(kStep, 8, 3);
+    for (b2ContactEdge* e = player->GetContactList(); e; e = e->next)
+      if (e->contact->IsTouching() && player->GetLinearVelocity().y <= 0)
+        player->SetLinearVelocity({player->GetLinearVelocity().x, kBounce});
+  }
+};
+
 std::string idleName(bool triggers, int count) {
   return (triggers ? "idle_triggers/" : "static_colliders/") + std::to_string(count);
 }
@@ -286,6 +345,42 @@ void registerIdle() {
         IdleWorld w(count, triggers);
         for (auto _ : s) w.step();
       })->Unit(benchmark::kMicrosecond);
+  for (const int count : {0, kIdleCounts.back()})
+    benchmark::RegisterBenchmark(("raw_one_body_each/" + std::to_string(count)).c_str(),
+                                 [count](benchmark::State& s) {
+                                   RawIdleWorld w(count);
+                                   for (auto _ : s) w.step();
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// ---- walking enemies ----
+
+const std::vector<int> kWalkerCounts{100, 400, 1600};
+
+std::string walkersName(const char* kind, int count) {
+  return std::string(kind) + "/" + std::to_string(count);
+}
+
+void registerWalkers() {
+  for (const int count : kWalkerCounts) {
+    for (const bool byVelocity : {true, false})
+      benchmark::RegisterBenchmark(
+          walkersName(byVelocity ? "walkers_by_velocity" : "walkers_moved_by_code", count).c_str(),
+          [count, byVelocity](benchmark::State& s) {
+            sky::bench::EngineWalkers w(count, byVelocity);
+            for (auto _ : s) w.step();
+          })
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.2);
+    benchmark::RegisterBenchmark(walkersName("raw_walkers", count).c_str(),
+                                 [count](benchmark::State& s) {
+                                   sky::bench::RawWalkers w(count);
+                                   for (auto _ : s) w.step();
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.2);
+  }
 }
 
 template <class World>
@@ -339,6 +434,18 @@ int main(int argc, char** argv) {
     }
     std::printf("same world engine/raw: height gap %.6f m, entries %ld / %ld\n", highestGap,
                 viaEngine.entries, raw.entries);
+    RawWorld kinematic(b2_kinematicBody, false), bodyEach(b2_staticBody, false);
+    for (int i = 0; i < 500; ++i) kinematic.step(), bodyEach.step();
+    std::printf(
+        "the same with kinematic sensors: height %.6f / %.6f m, entries %ld / %ld; a body each: %ld\n",
+        viaEngine.height(), kinematic.height(), viaEngine.entries, kinematic.entries, bodyEach.entries);
+  }
+  {
+    // The walkers too: the same turns, by velocity through the engine and raw.
+    sky::bench::EngineWalkers viaEngine(100, true);
+    sky::bench::RawWalkers raw(100);
+    for (int i = 0; i < 500; ++i) viaEngine.step(), raw.step();
+    std::printf("same walkers engine/raw: turns %ld / %ld\n", viaEngine.turns, raw.turns);
   }
   {
     EngineWorld run;
@@ -354,7 +461,23 @@ int main(int argc, char** argv) {
     RawWorld w;
     for (auto _ : s) w.step();
   })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("raw_body_each_step", [](benchmark::State& s) {
+    RawWorld w(b2_staticBody, false);
+    for (auto _ : s) w.step();
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("raw_kinematic_step", [](benchmark::State& s) {
+    RawWorld w(b2_kinematicBody, false);
+    for (auto _ : s) w.step();
+  })->Unit(benchmark::kMicrosecond);
+  // The engine's floor: a frame of an engine with the physics service and nothing in it.
+  benchmark::RegisterBenchmark("empty_engine_frame", [](benchmark::State& s) {
+    sky::Engine engine;
+    engine.log().setEcho(false);
+    engine.addSystem(std::make_unique<sky::Physics2D>());
+    for (auto _ : s) engine.frame(kStep);
+  })->Unit(benchmark::kMicrosecond);
   registerIdle();
+  registerWalkers();
   benchmark::RegisterBenchmark("forget_one_collider", forgetOne)->Arg(1000)->Arg(100000);
   sky::MedianCollector reporter(sky::MedianCollector::Clock::Cpu);
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -366,7 +489,45 @@ int main(int argc, char** argv) {
   for (const int count : kIdleCounts)
     ratio(("idle triggers/static colliders at " + std::to_string(count)).c_str(), idleName(true, count),
           idleName(false, count));
+  auto& t = reporter.time;
   sky::printFigure("physics.step", ratio("engine/raw", "engine_step", "raw_box2d_step"));
+  const double floor = t["empty_engine_frame"];
+  if (t["raw_box2d_step"] > 0) {
+    const double r = (t["engine_step"] - floor) / t["raw_box2d_step"];
+    std::printf("ratio engine/raw without the engine's floor (an empty frame, %.2f us): %.3f\n", floor, r);
+    sky::printFigure("physics.step_no_floor", r);
+  }
+  sky::printFigure("physics.step_kinematic",
+                   ratio("engine/raw kinematic sensors", "engine_step", "raw_kinematic_step"));
+  ratio("engine/raw with a static body for each platform", "engine_step", "raw_body_each_step");
+  // Per object: what the 3000 cost beyond the world without them.
+  const int most = kIdleCounts.back();
+  auto perObject = [&](const std::string& many, const std::string& none) {
+    return (t[many] - t[none]) * 1e3 / most;
+  };
+  const double coin = perObject(idleName(true, most), idleName(true, 0));
+  const double still = perObject(idleName(false, most), idleName(false, 0));
+  const double raw = perObject("raw_one_body_each/" + std::to_string(most), "raw_one_body_each/0");
+  std::printf("each idle object per step: coin %.2f ns, platform %.2f ns, raw Box2D one body each %.2f ns\n",
+              coin, still, raw);
+  if (raw > 0) {
+    sky::printFigure("idle.coin_vs_raw", coin / raw);
+    sky::printFigure("idle.platform_vs_raw", still / raw);
+  }
+  std::printf("%-8s %14s %14s %14s %10s %10s\n", "enemies", "by velocity", "moved by code", "raw Box2D",
+              "velocity/raw", "moved/raw");
+  double worst = 0;
+  for (const int count : kWalkerCounts) {
+    const double v = t[walkersName("walkers_by_velocity", count)] * 1e3 / count;
+    const double m = t[walkersName("walkers_moved_by_code", count)] * 1e3 / count;
+    const double r = t[walkersName("raw_walkers", count)] * 1e3 / count;
+    if (r <= 0) continue;
+    std::printf("%-8d %11.0f ns %11.0f ns %11.0f ns %10.2f %10.2f\n", count, v, m, r, v / r, m / r);
+    // The game's walkers are moved by code (their walk is a move of the object each frame).
+    sky::printFigure(("enemies.ratio_" + std::to_string(count)).c_str(), m / r);
+    worst = std::max(worst, m / r);
+  }
+  sky::printFigure("enemies.worst_ratio", worst);
   benchmark::Shutdown();
   return 0;
 }

@@ -36,11 +36,18 @@ awk -v cores="$cores" -v model="${model:-unknown processor}" '
   END {
     printf "\nPerformance report: ran on %s cores (%s)\n\n", cores, model
     printf "  %-52s %16s   %-14s %s\n", "figure", "measured", "target", ""
-    at_least("run.speed", 2000, "headless run scene, game s per wall s", "x", "%.0f")
-    shown("run.speed_with_bot", "  the same, the bot thinking as well", "x", "%.0f")
-    at_most("physics.step", 1.1, "physics step, engine / raw Box2D", "", "%.3f")
-    at_most("drawing.sprites", 1.3, "drawing 500 sprites, engine / raw SDL", "", "%.3f")
-    at_most("drawing.scene", 1.3, "drawing sprites and texts, engine / raw SDL", "", "%.3f")
+    at_least("run.speed", 3000, "headless run scene, game s per wall s", "x", "%.0f")
+    at_least("run.speed_with_bot", 1500, "  the same, the bot thinking as well", "x", "%.0f")
+    at_most("physics.step", 1.15, "physics step, engine / raw Box2D (static sensors)", "", "%.3f")
+    at_most("physics.step_no_floor", 1.15, "  the same without an empty engine frame", "", "%.3f")
+    at_most("physics.step_kinematic", 1.0, "  engine / raw Box2D with kinematic sensors", "", "%.3f")
+    at_most("enemies.ratio_100", 1.5, "100 walking enemies, per enemy, engine / raw", "", "%.3f")
+    at_most("enemies.ratio_400", 1.5, "  400", "", "%.3f")
+    at_most("enemies.ratio_1600", 1.5, "  1600", "", "%.3f")
+    at_most("idle.coin_vs_raw", 1, "an idle coin per step / raw Box2D body", "", "%.3f")
+    at_most("idle.platform_vs_raw", 1, "an idle platform per step / raw Box2D body", "", "%.3f")
+    at_most("drawing.sprites", 1.05, "drawing 500 sprites, engine / raw SDL", "", "%.3f")
+    at_most("drawing.scene", 1.05, "drawing sprites and texts, engine / raw SDL", "", "%.3f")
     below("startup.first_frame_ms", 200, "start-up to the first drawn frame (median)", " ms", "%.0f")
     shown("hour.rss_first_minute_mb", "resident memory after the first minute", " MB", "%.1f")
     at_most("hour.rss_spread_mb", 2, "resident memory spread after the first minute", " MB", "%.2f")

@@ -11,10 +11,11 @@
 
 #include "app/setup.h"
 #include "bench/common/figure.h"
-#include "content/level_templates.h"
-#include "engine/physics/physics.h"
 #include "bench/common/metered_bot.h"
 #include "bench/physics/heap_count.h"
+#include "content/level_templates.h"
+#include "engine/physics/physics.h"
+#include "engine/render/ui_system.h"
 #include "game/run/player.h"
 
 namespace sky {
@@ -69,13 +70,15 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   app->engine->input().setSource(&app->scripted);
   std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,
               allocating);
+  if (const UiSystem* ui = app->engine->system<UiSystem>())
+    std::printf("interface layouts: %d in %d frames\n", ui->layouts(), 60 * gameSeconds);
   std::printf(
       "climb with the bot: %d s of game time in %.2f s of wall time, %.0fx real time, height %.0f, %zu live "
       "objects\n",
       gameSeconds, wall, gameSeconds / wall, height, app->engine->world().count());
   const double game = wall - bot.seconds;
-  std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game, bot.seconds,
-              gameSeconds / game);
+  std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game,
+              bot.seconds, gameSeconds / game);
   printFigure("run.speed", gameSeconds / game);
   printFigure("run.speed_with_bot", gameSeconds / wall);
   printFigure("run.quiet_frames", double(quiet));

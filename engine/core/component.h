@@ -73,7 +73,8 @@ class Component {
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool dead_ = false;
-  uint32_t typeSlot_ = 0;  // place in the world's list of its class
+  uint32_t typeSlot_ = 0;                        // place in the world's list of its class
+  std::vector<Component*>* typeList_ = nullptr;  // that list
 };
 
 /// A game behaviour: the platform calls its handlers in the frame order of the engine.

@@ -94,6 +94,7 @@ void GameObject::setTag(std::string tag) {
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  world_.changed();
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -125,6 +126,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = parent;
   (parent_ ? parent_->children_ : world_.roots_).push_back(this);
+  world_.changed();
   order_ = world_.nextOrder();
   if (keepWorld) {
     transform_.setPosition(pos);
@@ -166,6 +168,7 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (object_) object_->world().changed();
   onActiveChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/world.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,7 @@ World::~World() {
 }
 
 GameObject& World::create(std::string name, GameObject* parent) {
+  ++changes_;
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -140,8 +143,21 @@ GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const
 
 // ---- handlers ----
 
+uint32_t World::nextClassNumber() {
+  static std::atomic<uint32_t> next{0};
+  return next++;
+}
+
+const std::vector<Component*>& World::listFor(uint32_t classNumber, const std::type_info& type) const {
+  if (classNumber >= listsByClass_.size()) listsByClass_.resize(classNumber + 1, nullptr);
+  listsByClass_[classNumber] = &byType_[std::type_index(type)];
+  return *listsByClass_[classNumber];
+}
+
 void World::componentAdded(Component& component) {
+  ++changes_;
   auto& same = byType_[std::type_index(typeid(component))];
+  component.typeList_ = &same;
   component.typeSlot_ = uint32_t(same.size());
   same.push_back(&component);
   component.onAttached();
@@ -196,6 +212,7 @@ void World::endBatch() {
 }
 
 void World::activeChanged(GameObject& object) {
+  ++changes_;
   if (!object.activeInHierarchy_) engine_.sequences().destroyOwnedBy(object.index_);
   // What an on-load handler adds to this object gets its own load when it is attached.
   const size_t n = object.components_.size();
@@ -286,6 +303,7 @@ void World::flushDestroyed() {
 }
 
 void World::destroyNow(GameObject& object) {
+  ++changes_;
   std::vector<GameObject*>& tree = doomedTree_;
   tree.clear();
   collect(object, tree);
@@ -332,7 +350,8 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::unlistType(Component& c) {
-  auto& same = byType_[std::type_index(typeid(c))];
+  if (!c.typeList_) return;
+  auto& same = *c.typeList_;
   if (c.typeSlot_ >= same.size() || same[c.typeSlot_] != &c) return;
   same[c.typeSlot_] = same.back();
   same[c.typeSlot_]->typeSlot_ = c.typeSlot_;
@@ -351,6 +370,7 @@ void World::compact() {
 
 void World::destroyAllButPersistent() {
   SKY_ASSERT(!inHandler(), "the scene was torn down from game code; loadScene() asks for a load");
+  ++changes_;
   std::vector<ObjectRef> doomed;
   for (auto* r : roots_)
     if (!r->persistent_) doomed.push_back(ObjectRef(r));

@@ -32,6 +32,11 @@ class World {
   size_t count() const { return live_; }
   /// Objects made since the world began (tools tell spawn frames by it).
   uint64_t made() const { return made_; }
+  /// Grows with every change to the scene's shape: an object made, destroyed, moved in the tree or
+  /// switched on or off, a component added or switched. Services that cache what they found in the
+  /// scene (the interface layout) look again when it moved.
+  uint64_t changes() const { return changes_; }
+  void changed() { ++changes_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
 
   /// First object in scene order by name, or by path when the text holds a '/' (the first root of
@@ -43,10 +48,13 @@ class World {
   const std::vector<GameObject*>* allWithTag(std::string_view tag) const { return tags_.find(tag); }
   /// Every live component of exactly class T (not of classes derived from it), in no particular
   /// order: services find their cameras and canvases without walking the scene.
+  /// Found by a number the class gets at its first use, not by hashing its name: services ask
+  /// every frame.
   template <class T>
   const std::vector<Component*>& componentsOf() const {
-    auto it = byType_.find(std::type_index(typeid(T)));
-    return it == byType_.end() ? none_ : it->second;
+    const uint32_t n = classNumber<T>();
+    if (n >= listsByClass_.size() || !listsByClass_[n]) return listFor(n, typeid(T));
+    return *listsByClass_[n];
   }
   /// True when `a` comes before `b` in scene order (depth first, children in order).
   bool before(const GameObject& a, const GameObject& b) const;
@@ -135,10 +143,21 @@ class World {
   std::vector<GameObject*> roots_;
   size_t live_ = 0;
   uint64_t made_ = 0;
+  uint64_t changes_ = 0;
   uint64_t nextOrder_ = 0;
   uint64_t nextSerial_ = 0;
-  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-  static inline const std::vector<Component*> none_{};
+  template <class T>
+  static uint32_t classNumber() {
+    static const uint32_t n = nextClassNumber();
+    return n;
+  }
+  static uint32_t nextClassNumber();
+  const std::vector<Component*>& listFor(uint32_t classNumber, const std::type_info& type) const;
+
+  // Lists are made at a class's first component or first question and never dropped, so the
+  // pointers by class number stay good.
+  mutable std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  mutable std::vector<std::vector<Component*>*> listsByClass_;
   ObjectIndex names_{&GameObject::nameSlot_};
   ObjectIndex tags_{&GameObject::tagSlot_};
 

@@ -27,7 +27,8 @@ struct BodyBox {
 };
 
 /// A shape that takes part in physics. It joins the body of the nearest object, itself or an
-/// ancestor, that has a Rigidbody2D (as one more fixture), else it gets a static body of its own.
+/// ancestor, that has a Rigidbody2D (as one more fixture). Else, until it is first moved, it sits on
+/// a static body shared with other still colliders; moved, it gets a static body of its own.
 /// Disabled, or on an inactive object, it touches and triggers nothing; enabled again it starts
 /// afresh, so an overlap it is already in counts as a new entry.
 /// Needs the Physics2D service on the engine; without it the collider does nothing.
@@ -59,7 +60,7 @@ class Collider2D : public Component {
   /// Clamped to >= 0; non-finite values are ignored.
   void setFriction(float friction);
 
-  /// The Rigidbody2D this collider joined, or nullptr when it has a static body of its own.
+  /// The Rigidbody2D this collider joined, or nullptr when it has a static body (shared or its own).
   Rigidbody2D* attachedRigidbody() const { return attached_; }
 
   /// Joins the physics service of the engine, when it has one.
@@ -97,7 +98,10 @@ class Collider2D : public Component {
   Vec2 ownPosition_;
   float ownAngle_ = 0;
   bool dirty_ = false;
-  bool moved_ = false;  // listed for the next overlap test
+  bool moved_ = false;       // listed for the next overlap test
+  bool shared_ = false;      // its fixture is on a shared static body, in world terms
+  bool ownsBody_ = false;    // it was moved once it stood through a step: a body of its own from then on
+  uint64_t sharedStep_ = 0;  // the step count when it took its place on the shared body
 };
 
 }  // namespace sky

@@ -13,7 +13,7 @@ struct Contact2D {
   Collider2D* self = nullptr;
   /// The collider it touched.
   Collider2D* other = nullptr;
-  /// The body the other collider joined; nullptr when it has a static body of its own.
+  /// The body the other collider joined; nullptr when it has none (it sits on a static body).
   Rigidbody2D* otherBody = nullptr;
   /// Velocity of the other body minus velocity of this one, taken before the solver changed either
   /// (negative y when the other body falls onto this one).

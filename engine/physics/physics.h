@@ -42,7 +42,8 @@ class Physics2D : public System {
   /// Outlines of every collider taking part: triggers green, one-way yellow, moving bodies orange,
   /// the rest white.
   void debugDraw(DebugDraw& draw) const;
-  /// Bodies in the Box2D world (colliders without a Rigidbody2D have one each).
+  /// Bodies in the Box2D world (still colliders without a Rigidbody2D share a few; a moved one has
+  /// its own).
   int bodyCount() const;
 
  private:

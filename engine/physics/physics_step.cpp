@@ -25,6 +25,34 @@ struct FixtureCollector : b2QueryCallback {
 // Box2D's exact overlap test calls shapes this close overlapping.
 constexpr float kTouching = 10 * b2_epsilon;
 
+// A polygon of four sides that lies square in the world: `out` takes its corners' bounds.
+bool squareBox(const b2Fixture& fixture, b2AABB& out) {
+  const b2Shape* shape = fixture.GetShape();
+  if (shape->GetType() != b2Shape::e_polygon) return false;
+  const auto& polygon = *static_cast<const b2PolygonShape*>(shape);
+  const b2Transform& xf = fixture.GetBody()->GetTransform();
+  if (polygon.m_count != 4 || xf.q.s != 0 || xf.q.c != 1) return false;
+  for (int32 i = 0; i < 4; ++i)
+    if (polygon.m_normals[i].x != 0 && polygon.m_normals[i].y != 0) return false;
+  out.lowerBound = out.upperBound = polygon.m_vertices[0];
+  for (int32 i = 1; i < 4; ++i) {
+    out.lowerBound = b2Min(out.lowerBound, polygon.m_vertices[i]);
+    out.upperBound = b2Max(out.upperBound, polygon.m_vertices[i]);
+  }
+  out.lowerBound += xf.p;
+  out.upperBound += xf.p;
+  return true;
+}
+
+// Box2D's exact test for two square boxes, without its distance solver: the gap between them (the
+// straight one across a corner) against their skins.
+bool squaresOverlap(const b2AABB& a, const b2AABB& b) {
+  const float dx = std::max({b.lowerBound.x - a.upperBound.x, a.lowerBound.x - b.upperBound.x, 0.0f});
+  const float dy = std::max({b.lowerBound.y - a.upperBound.y, a.lowerBound.y - b.upperBound.y, 0.0f});
+  const float reach = 2 * b2_polygonRadius + kTouching;
+  return dx * dx + dy * dy < reach * reach;
+}
+
 bool moves(const b2Body* body) { return body && body->IsEnabled() && body->GetType() != b2_staticBody; }
 
 // Calls `fn` on every behaviour of the collider's object that may take an event gathered when the
@@ -84,6 +112,7 @@ void PhysicsWorld::step(float dt) {
   applyQueued();
   writeBack();
   overlapTriggers();
+  ++steps_;  // what was placed before this step has stood through one now
 }
 
 void PhysicsWorld::syncMoved() {
@@ -167,13 +196,20 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   near.upperBound += b2Vec2(kTouching, kTouching);
   FixtureCollector collector(found_, !fixture->IsSensor());
   world_->QueryAABB(&collector, bounds);
+  b2AABB square;
+  const bool isSquare = squareBox(*fixture, square);
   for (const b2Fixture* f : found_) {
     const b2Body* otherBody = f->GetBody();
-    if (otherBody == body) continue;
+    // Colliders of one Rigidbody2D never meet; still ones on a shared body do.
+    if (f == fixture || (otherBody == body && c.attached_)) continue;
     Collider2D* other = colliderOf(f);
     if (!other) continue;
     if (!b2TestOverlap(near, f->GetAABB(0))) continue;
-    if (!b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())) continue;
+    b2AABB otherSquare;
+    if (!(isSquare && squareBox(*f, otherSquare)
+              ? squaresOverlap(square, otherSquare)
+              : b2TestOverlap(shape, 0, f->GetShape(), 0, body->GetTransform(), otherBody->GetTransform())))
+      continue;
     if (!pairs_.overlaps(c.slot_, other->slot_)) continue;
     const bool first = fixture->IsSensor() && (!f->IsSensor() || c.id_ < other->id_);
     entered_.push_back(first ? Entry{&c, other} : Entry{other, &c});

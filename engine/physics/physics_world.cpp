@@ -7,6 +7,15 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
+// Box2D times every step, island and sub-step for its profile, two clock reads each (every kinematic
+// walker is an island of its own), and nobody reads the profile. These definitions stand in for the
+// library's: it calls its timer through the dynamic linker (or the linker never pulls the library's
+// own from a static archive), so the step reads no clock. The physics tests fail when the library's
+// timers come back (a profile with a time in it).
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace sky {
 
 namespace {
@@ -252,7 +261,7 @@ void PhysicsWorld::refresh(Collider2D& c) {
   colliders_[c.index_].stamp = stampOf(c.gameObject());
   Rigidbody2D* rb = nearestBody(c.gameObject());
   attachTo(c, rb);
-  if (rb) {
+  if (rb || !c.ownsBody_) {
     destroyOwnBody(c);
   } else if (!c.ownBody_) {
     const Pose pose = poseOf(c.gameObject());
@@ -265,9 +274,14 @@ void PhysicsWorld::refresh(Collider2D& c) {
   } else {
     syncOwnBody(c, false);
   }
+  const bool on = c.isActiveAndEnabled();
+  if (!rb && !c.ownsBody_) {
+    if (c.fixture_ && (!on || c.builtTrigger_ != c.trigger_)) destroyFixture(c);
+    if (on) placeShared(c);
+    return;
+  }
   b2Body* body = rb ? rb->body_ : c.ownBody_;
   if (!body) return;  // the Rigidbody2D's body is still queued; it re-homes its colliders
-  const bool on = c.isActiveAndEnabled();
   // Switched off, or trigger flag changed: the old fixture goes, and with it its overlaps.
   if (c.fixture_ && (!on || c.builtTrigger_ != c.trigger_)) destroyFixture(c);
   if (!on) return;
@@ -277,12 +291,56 @@ void PhysicsWorld::refresh(Collider2D& c) {
   c.fixture_->SetFriction(c.friction_);
 }
 
+// ---- shared static bodies ----
+
+b2Body& PhysicsWorld::sharedBodyWithRoom() {
+  for (Shared& s : shared_)
+    if (s.fixtures < kFixturesPerSharedBody) {
+      ++s.fixtures;
+      return *s.body;
+    }
+  b2BodyDef def;  // static, at the origin unturned: its fixtures' boxes are in world terms
+  shared_.push_back({world_->CreateBody(&def), 1});
+  return *shared_.back().body;
+}
+
+// On a shared body a collider is built where it stands. Moved before it stood through a step (a
+// copy placed after it was made) it is built again there; moved after, it goes onto a body of its
+// own for good, keeping the overlaps it is in.
+void PhysicsWorld::placeShared(Collider2D& c) {
+  const BodyBox box = worldBoxOf(c.gameObject(), c.localBox());
+  if (c.fixture_ && c.shared_) {
+    if (box == c.box_) return c.fixture_->SetFriction(c.friction_);
+    destroyFixture(c, true);
+    if (steps_ > c.sharedStep_) {
+      c.ownsBody_ = true;
+      return refresh(c);
+    }
+  }
+  createFixture(c, sharedBodyWithRoom(), box);
+  c.shared_ = true;
+  c.sharedStep_ = steps_;
+}
+
+// A shared body left empty goes: no idle bodies linger after a level is cleared.
+void PhysicsWorld::leaveShared(Collider2D& c, b2Body* body) {
+  c.shared_ = false;
+  for (Shared& s : shared_) {
+    if (s.body != body || --s.fixtures > 0) continue;
+    destroyBody(body);
+    s = shared_.back();
+    shared_.pop_back();
+    return;
+  }
+}
+
 void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
   // New parents may mean a new body to join; otherwise only the place or the shape changed.
   Stamp& known = colliders_[c.index_].stamp;
   if (c.dirty_ || stamp.lineage != known.lineage) return refresh(c);
   const bool shifted = stamp.form == known.form;  // neither turned nor scaled
   known = stamp;
+  if (c.shared_) return placeShared(c);
   if (c.ownBody_) syncOwnBody(c, shifted);
   if (!c.fixture_) return;
   const GameObject& bodyObject = c.attached_ ? c.attached_->gameObject() : c.gameObject();
@@ -330,18 +388,20 @@ void PhysicsWorld::reshape(Collider2D& c, const BodyBox& box) {
   markMoved(c);
 }
 
-void PhysicsWorld::destroyFixture(Collider2D& c) {
+void PhysicsWorld::destroyFixture(Collider2D& c, bool keepPairs) {
   if (!c.fixture_) return;
-  pairs_.forget(c.slot_);
+  if (!keepPairs) pairs_.forget(c.slot_);
   b2Fixture* fixture = c.fixture_;
+  b2Body* body = fixture->GetBody();
   c.fixture_ = nullptr;
   if (locked()) {
     fixture->GetUserData().pointer = 0;
     doomedFixtures_.push_back(fixture);
-    return;
+  } else {
+    body->DestroyFixture(fixture);
+    if (c.attached_) applyMass(*c.attached_);
   }
-  fixture->GetBody()->DestroyFixture(fixture);
-  if (c.attached_) applyMass(*c.attached_);
+  if (c.shared_) leaveShared(c, body);
 }
 
 void PhysicsWorld::destroyOwnBody(Collider2D& c) {
@@ -435,7 +495,9 @@ void PhysicsWorld::reset() {
     c->attached_ = nullptr;
     c->dirty_ = false;
     c->moved_ = false;
+    c->shared_ = false;
   }
+  shared_.clear();
   movedColliders_.clear();
   dirtyBodies_.clear();
   dirtyColliders_.clear();

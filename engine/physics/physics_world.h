@@ -61,8 +61,12 @@ class PhysicsWorld {
   void attachTo(Collider2D& collider, Rigidbody2D* rb);
   void createFixture(Collider2D& collider, b2Body& body, const BodyBox& box);
   void reshape(Collider2D& collider, const BodyBox& box);
-  void destroyFixture(Collider2D& collider);
+  /// `keepPairs`: the collider is built again at once, and its overlaps go on.
+  void destroyFixture(Collider2D& collider, bool keepPairs = false);
   void destroyOwnBody(Collider2D& collider);
+  b2Body& sharedBodyWithRoom();
+  void placeShared(Collider2D& collider);
+  void leaveShared(Collider2D& collider, b2Body* body);
   void destroyBody(b2Body* body);
   /// `shifted`: the object has neither turned nor scaled since the last sync.
   void syncOwnBody(Collider2D& collider, bool shifted);
@@ -83,6 +87,16 @@ class PhysicsWorld {
   ContactListener listener_{events_};
 
   std::vector<Rigidbody2D*> bodies_;
+  // Still colliders without a body above them share static bodies at the origin, their boxes in
+  // world terms: Box2D walks every body several times a step. A few dozen fixtures each, since
+  // removing a fixture walks its body's list.
+  struct Shared {
+    b2Body* body = nullptr;
+    uint32_t fixtures = 0;
+  };
+  static constexpr uint32_t kFixturesPerSharedBody = 64;
+  std::vector<Shared> shared_;
+  uint64_t steps_ = 0;
   // Every step looks at every collider's object: keep what it reads side by side.
   struct Watched {
     Collider2D* collider = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/box2d.h>
+
 namespace sky {
 
 namespace {
@@ -58,6 +60,17 @@ BodyBox bodyBoxOf(const GameObject& colliderObject, LocalBox box, const GameObje
   const Vec3 world = bodyRotation.rotate(scaled(center, bodyObject.transform().lossyScale()));
   out.center = rotate(world.xy(), -bodyAngle);
   out.angle = planarAngle((bodyRotation * relative).normalized()) - bodyAngle;
+  return out;
+}
+
+BodyBox worldBoxOf(const GameObject& colliderObject, LocalBox box) {
+  BodyBox out = bodyBoxOf(colliderObject, box, colliderObject);
+  const Pose pose = poseOf(colliderObject);
+  // As Box2D places a fixture on a body standing there, so an unturned box lands on the same bits.
+  const b2Vec2 at = b2Mul(b2Transform(b2Vec2(pose.position.x, pose.position.y), b2Rot(pose.angle)),
+                          b2Vec2(out.center.x, out.center.y));
+  out.center = {at.x, at.y};
+  out.angle += pose.angle;
   return out;
 }
 

@@ -53,5 +53,7 @@ inline bool unmoved(const GameObject& object, const Stamp& known) {
 /// The collider's box in the frame of the body of `bodyObject` (its own object or an ancestor).
 /// Built from local transforms only, so a body that moves never makes the box jitter.
 BodyBox bodyBoxOf(const GameObject& colliderObject, LocalBox box, const GameObject& bodyObject);
+/// The collider's box in world terms (for a body at the origin, unturned).
+BodyBox worldBoxOf(const GameObject& colliderObject, LocalBox box);
 
 }  // namespace sky

@@ -1,11 +1,15 @@
 #include "engine/render/ui_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/slider.h"
+#include "engine/render/text.h"
 
 namespace sky {
 
@@ -52,7 +56,8 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
            std::vector<UiNode>& out) {
   if (!o.activeSelf()) return;
   UiRect rect = parent;
-  if (RectTransform* rt = enabledOn<RectTransform>(o)) {
+  RectTransform* rt = enabledOn<RectTransform>(o);
+  if (rt) {
     rect = rt->compute(parent, scale);
     rt->setLaidOut(rect);
   }
@@ -61,9 +66,17 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
     shift += Button::kPressDepth * scale;
     if (!b->pressedSprite) own = shift;  // a pressed sprite shows the press itself; its label still sinks
   }
-  out.push_back({&o, rect, own, scale});
+  out.push_back({&o, rect, own, scale, rt, enabledOn<Text>(o)});
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
+
+// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time).
+struct Mix {
+  uint64_t h = 1469598103934665603ull;
+  void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void operator()(float v) { (*this)(uint64_t(std::bit_cast<uint32_t>(v))); }
+  void operator()(Vec2 v) { (*this)(v.x), (*this)(v.y); }
+};
 
 size_t treeSize(const GameObject& o) {
   size_t n = 1;
@@ -71,6 +84,29 @@ size_t treeSize(const GameObject& o) {
   return n;
 }
 }  // namespace
+
+uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::vector<UiNode>& nodes) {
+  Mix mix;
+  mix(uint64_t(uint32_t(screen.width)) << 32 | uint32_t(screen.height));
+  mix(screen.safeArea.x), mix(screen.safeArea.y), mix(screen.safeArea.width), mix(screen.safeArea.height);
+  mix(Canvas::scaleFor(screen));
+  for (const UiNode& node : nodes) {
+    if (const RectTransform* rt = node.layout)
+      mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
+    if (const Text* t = node.text) mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
+  }
+  for (Component* c : world.componentsOf<Canvas>())
+    mix(uint64_t(int64_t(static_cast<Canvas*>(c)->sortOrder)));
+  for (Component* c : world.componentsOf<Slider>()) {
+    const auto* s = static_cast<const Slider*>(c);
+    mix(s->value()), mix(s->minValue()), mix(s->maxValue());
+  }
+  for (Component* c : world.componentsOf<Button>()) {
+    const auto* b = static_cast<const Button*>(c);
+    mix(uint64_t(b->pressed()) << 1 | uint64_t(bool(b->pressedSprite)));
+  }
+  return mix.h;
+}
 
 size_t interfaceObjects(const World& world) {
   size_t n = 0;

@@ -44,13 +44,28 @@ const Screen& UiSystem::screen() const {
 
 void UiSystem::beginFrame(Engine& engine) {
   connect();
-  layoutCanvases(engine.world(), screen(), nodes_);
+  layOut(screen());
   pointer_.update(engine.input(), nodes_);
+}
+
+// A changed scene may have taken laid-out objects with it: their nodes are read only while its
+// shape is as it was. The fingerprint is taken after the layout: sliders move their parts in it,
+// and a layout that changed nothing must not call for another.
+void UiSystem::layOut(const Screen& screen) {
+  const World& world = engine_.world();
+  if (laidOut_ && world.changes() == layoutChanges_ && layoutFingerprint(world, screen, nodes_) == layoutKey_)
+    return;
+  layoutCanvases(world, screen, nodes_);
+  ++layouts_;
+  layoutChanges_ = world.changes();
+  layoutKey_ = layoutFingerprint(world, screen, nodes_);
+  laidOut_ = true;
 }
 
 void UiSystem::sceneUnloading(Engine&) {
   pointer_.reset();
   nodes_.clear();
+  laidOut_ = false;
 }
 
 void UiSystem::sceneLoaded(Engine& engine) {
@@ -90,7 +105,7 @@ void UiSystem::drawCanvases(SDL_Renderer* renderer, SpriteLibrary* sprites, cons
 
 void UiSystem::paintAll(SDL_Renderer* renderer, SpriteLibrary* sprites, const Screen& screen,
                         const TextTarget& target) {
-  layoutCanvases(engine_.world(), screen, nodes_);
+  layOut(screen);
   if (!renderer) return;
   UiPainter painter(renderer, screen.height);
   for (const UiNode& node : nodes_) drawNode(node, sprites, target, painter);

@@ -55,11 +55,15 @@ class UiSystem : public System {
   FontCache& fonts() { return fonts_; }
   /// The objects of the last layout, in draw order; good until objects are destroyed.
   const std::vector<UiNode>& nodes() const { return nodes_; }
+  /// Layouts run so far (a frame lays out only when something changed); tests read it.
+  int layouts() const { return layouts_; }
   /// Who holds which touch.
   UiPointer& pointer() { return pointer_; }
 
  private:
   void connect();
+  /// Lays out again only when something it depends on changed (layoutFingerprint()).
+  void layOut(const Screen& screen);
   TextTarget targetFor(SDL_Renderer* renderer, bool oneOff);
   void paintAll(SDL_Renderer* renderer, SpriteLibrary* sprites, const Screen& screen,
                 const TextTarget& target);
@@ -75,6 +79,10 @@ class UiSystem : public System {
   FontCache fonts_;
   UiPointer pointer_;
   std::vector<UiNode> nodes_;
+  bool laidOut_ = false;
+  int layouts_ = 0;
+  uint64_t layoutChanges_ = 0;  // the scene's shape at the last layout
+  uint64_t layoutKey_ = 0;      // the fingerprint right after the last layout
 };
 
 }  // namespace sky

@@ -105,9 +105,10 @@ float aimOn(const Span& landing, float x) {
 // passed beside it, the whole step long: the model lets a body slip past an edge part way through
 // a step, but a bot that steers a frame at a time would land there. A top level with the landing's
 // that bounces as hard (an enemy's platform under a turtle's ledge) is the same landing.
-std::vector<Span> wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there,
-                          float travel, bool early = false) {
-  std::vector<Span> way(l.step + 1);
+// Into `way`, whose room is kept from call to call.
+void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there, float travel,
+             std::vector<Span>& way, bool early = false) {
+  way.resize(l.step + 1);  // every entry is written below
   auto travelOf = [&](size_t step) { return f.isStill(step) ? 0.0f : travel; };
   const Surface& target = level.surfaces[size_t(l.surface)];
   auto sameLanding = [&](int i) {
@@ -140,7 +141,6 @@ std::vector<Span> wayBack(const Level& level, const Flight& f, const Landing& l,
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
   }
-  return way;
 }
 
 // A landing to aim for: the feet rise clear above its top, and the player resting there is above
@@ -194,7 +194,8 @@ class Lookahead {
                      [](const Option& a, const Option& b) { return a.rank > b.rank; });
     std::vector<Way> ways, thin;
     for (const Option& o : options) {
-      Span from = wayBack(m_.level(), f, *o.landing, o.landing->there, travel_)[0];
+      wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
+      const Span& from = way_[0];
       if (from.empty()) continue;
       if (widest(from) >= kThinRoom)
         ways.push_back({o.value, from});
@@ -229,6 +230,7 @@ class Lookahead {
   float travel_;
   float margin_;
   std::map<std::pair<int, int>, float> memo_;
+  std::vector<Span> way_;  // wayBack's, kept
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
@@ -332,10 +334,11 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   Lookahead ahead(model, travel, s.landingMargin);
   const float apexFeet = player.y + j.feet + arc.apex;
   float bestScore = kNone;
+  std::vector<Span> way, there;
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
-    std::vector<Span> way = wayBack(level, flight, l, l.there, travel, true);
+    wayBack(level, flight, l, l.there, travel, way, true);
     if (way[0].empty()) continue;
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
@@ -343,10 +346,10 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
     const int stillOn = stillFrom + player.still - int(l.step);
     for (const Lookahead::Way& on :
          ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
-      std::vector<Span> there = wayBack(level, flight, l, on.from, travel, true);
+      wayBack(level, flight, l, on.from, travel, there, true);
       if (there[0].empty()) continue;
       value = on.value;
-      way = std::move(there);
+      way.swap(there);
       break;
     }
     const float room = widest(way.back());

@@ -2,34 +2,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sky::bot {
 
+namespace {
+// Boxes by the edge the model searches on, then by the rest: the order never hangs on the order
+// the level was read in.
+bool byBottom(const Rect& a, const Rect& b) {
+  return std::tie(a.bottom, a.left, a.right, a.top) < std::tie(b.bottom, b.left, b.right, b.top);
+}
+}  // namespace
+
 void Level::sort() {
-  std::sort(surfaces.begin(), surfaces.end(),
-            [](const Surface& a, const Surface& b) { return a.box.top < b.box.top; });
-  std::sort(hazards.begin(), hazards.end(), [](const Rect& a, const Rect& b) { return a.bottom < b.bottom; });
+  std::sort(surfaces.begin(), surfaces.end(), [](const Surface& a, const Surface& b) {
+    return std::tie(a.box.top, a.box.left, a.box.right, a.box.bottom, a.jumpForce) <
+           std::tie(b.box.top, b.box.left, b.box.right, b.box.bottom, b.jumpForce);
+  });
+  std::sort(hazards.begin(), hazards.end(), byBottom);
   std::sort(walking.begin(), walking.end(),
-            [](const Walking& a, const Walking& b) { return a.box.bottom < b.box.bottom; });
+            [](const Walking& a, const Walking& b) { return byBottom(a.box, b.box); });
   std::sort(pickups.begin(), pickups.end(),
-            [](const Pickup& a, const Pickup& b) { return a.box.bottom < b.box.bottom; });
+            [](const Pickup& a, const Pickup& b) { return byBottom(a.box, b.box); });
 }
 
 // ---- Span ----
 
 Span& Span::operator=(const Span& other) {
   if (this == &other) return *this;
-  size_ = 0;
-  heap_.clear();
-  for (const Part& p : other.parts()) push(p);
+  if (other.heap_.empty()) {
+    heap_.clear();
+    std::copy_n(other.inPlace_.begin(), other.size_, inPlace_.begin());
+  } else {
+    heap_ = other.heap_;
+  }
+  size_ = other.size_;
   return *this;
 }
 
-void Span::push(Part p) {
-  if (heap_.empty() && size_ < kInPlace) {
-    inPlace_[size_++] = p;
-    return;
+Span& Span::operator=(Span&& other) noexcept {
+  if (this == &other) return *this;
+  if (other.heap_.empty()) {
+    heap_.clear();
+    std::copy_n(other.inPlace_.begin(), other.size_, inPlace_.begin());
+  } else {
+    heap_.swap(other.heap_);
+    other.heap_.clear();
   }
+  size_ = other.size_;
+  other.size_ = 0;
+  return *this;
+}
+
+void Span::pushOnHeap(Part p) {
   if (heap_.empty()) heap_.assign(inPlace_.begin(), inPlace_.begin() + std::ptrdiff_t(size_));
   heap_.push_back(p);
   size_ = heap_.size();
@@ -43,7 +68,8 @@ float Span::length() const {
 
 void Span::merge() {
   Part* d = data();
-  std::sort(d, d + size_, [](Part a, Part b) { return a.lo < b.lo; });
+  const auto byLow = [](Part a, Part b) { return a.lo < b.lo; };
+  if (!std::is_sorted(d, d + size_, byLow)) std::sort(d, d + size_, byLow);
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i) {
     if (n > 0 && d[i].lo <= d[n - 1].hi)
@@ -80,7 +106,7 @@ void Span::cut(float lo, float hi) {
     if (p.lo < lo) out.push({p.lo, lo});
     if (p.hi > hi) out.push({hi, p.hi});
   }
-  *this = out;
+  *this = std::move(out);
 }
 
 Span Span::within(float lo, float hi) const {

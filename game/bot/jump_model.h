@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sky::bot {
@@ -106,7 +107,14 @@ class Span {
     if (hi >= lo) push({lo, hi});
   }
   Span(const Span& other) { *this = other; }
+  Span(Span&& other) noexcept : inPlace_(other.inPlace_), heap_(std::move(other.heap_)), size_(other.size_) {
+    other.heap_.clear();
+    other.size_ = 0;
+  }
+  /// Copies in place (the parts at once, or into the room it already has): spans are copied on
+  /// every step of every flight followed.
   Span& operator=(const Span& other);
+  Span& operator=(Span&& other) noexcept;
 
   bool empty() const { return size_ == 0; }
   std::span<const Part> parts() const { return {data(), size_}; }
@@ -128,7 +136,16 @@ class Span {
   static constexpr size_t kInPlace = 6;
   Part* data() { return heap_.empty() ? inPlace_.data() : heap_.data(); }
   const Part* data() const { return heap_.empty() ? inPlace_.data() : heap_.data(); }
-  void push(Part p);
+  void push(Part p) {
+    if (heap_.empty() && size_ < kInPlace) {
+      inPlace_[size_++] = p;
+      return;
+    }
+    pushOnHeap(p);
+  }
+  void pushOnHeap(Part p);
+  /// Joins parts that touch; sorts them first only when they are out of order (every operation
+  /// but add() keeps them in order).
   void merge();
   std::array<Part, kInPlace> inPlace_;
   std::vector<Part> heap_;  // holds every part once there are more than fit in place

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -65,11 +66,15 @@ bool usableOnce(const GameObject& o) {
          o.compareTag(tags::kAnimalEnemy);
 }
 
+// A box collider, told by its exact class (nothing derives from it): no failing casts.
+const BoxCollider2D* asBox(const Component& c) {
+  return typeid(c) == typeid(BoxCollider2D) ? static_cast<const BoxCollider2D*>(&c) : nullptr;
+}
+
 // The first solid (not trigger) box of an object, or the first box at all.
 const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
   for (auto& c : o.components())
-    if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled() && b->isTrigger() != solid)
-      return b;
+    if (auto* b = asBox(*c); b && b->enabled() && b->isTrigger() != solid) return b;
   return nullptr;
 }
 
@@ -88,6 +93,43 @@ Rect swept(Rect r, Vec2 v, float seconds) {
   return r;
 }
 
+// One object of the level: a wall, a hazard, a pickup or a surface.
+void readObject(const GameObject& o, const ReadOptions& options, const Walks& walks, Level& level) {
+  if (!o.activeInHierarchy()) return;
+  if (o.compareTag(tags::kWall) || o.compareTag(tags::kLeftWall)) {
+    if (const BoxCollider2D* b = boxOf(o, true)) {
+      const Rect r = worldBox(*b);
+      if (o.compareTag(tags::kWall))
+        level.wallRight = std::min(level.wallRight, r.left);
+      else
+        level.wallLeft = std::max(level.wallLeft, r.right);
+    }
+    return;
+  }
+  const float y = o.transform().position().y;
+  if (y < options.below || y > options.above) return;
+  if (o.get<DeathZone>()) {
+    // An enemy walks by its transform, not its body: its walk is read from its markers.
+    const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
+    const bool comesBack = options.timed && walks.comesAndGoes(o);
+    for (auto& c : o.components())
+      if (auto* b = asBox(*c); b && (b->enabled() || comesBack))
+        walks.add(o, swept(worldBox(*b), v, options.sweepSeconds), level);
+    return;
+  }
+  if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
+    if (const BoxCollider2D* b = boxOf(o, false))
+      level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
+    return;
+  }
+  float force = 0;
+  if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force)) {
+    const Rect box = worldBox(*b);
+    level.surfaces.push_back({options.timed ? box : walks.sweep(o, box), force, usableOnce(o), o.name(),
+                              o.compareTag(tags::kAnimalEnemy), options.timed ? walks.pathOf(o) : Walk{}});
+  }
+}
+
 }  // namespace
 
 Rect worldBox(const BoxCollider2D& box) {
@@ -104,41 +146,12 @@ Level readLevel(World& world, const ReadOptions& options) {
   const Walks walks(world);
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
-  world.forEach([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (o.compareTag(tags::kWall) || o.compareTag(tags::kLeftWall)) {
-      if (const BoxCollider2D* b = boxOf(o, true)) {
-        const Rect r = worldBox(*b);
-        if (o.compareTag(tags::kWall))
-          level.wallRight = std::min(level.wallRight, r.left);
-        else
-          level.wallLeft = std::max(level.wallLeft, r.right);
-      }
-      return;
-    }
-    const float y = o.transform().position().y;
-    if (y < options.below || y > options.above) return;
-    if (o.get<DeathZone>()) {
-      // An enemy walks by its transform, not its body: its walk is read from its markers.
-      const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
-      const bool comesBack = options.timed && walks.comesAndGoes(o);
-      for (auto& c : o.components())
-        if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && (b->enabled() || comesBack))
-          walks.add(o, swept(worldBox(*b), v, options.sweepSeconds), level);
-      return;
-    }
-    if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
-      if (const BoxCollider2D* b = boxOf(o, false))
-        level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
-      return;
-    }
-    float force = 0;
-    if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force)) {
-      const Rect box = worldBox(*b);
-      level.surfaces.push_back({options.timed ? box : walks.sweep(o, box), force, usableOnce(o), o.name(),
-                                o.compareTag(tags::kAnimalEnemy), options.timed ? walks.pathOf(o) : Walk{}});
-    }
-  });
+  // What the level holds has a box: the world's list of boxes, each object once, not a walk of the
+  // whole scene. Its order is no matter: the level is sorted below.
+  for (Component* c : world.componentsOf<BoxCollider2D>()) {
+    GameObject& o = c->gameObject();
+    if (o.get<BoxCollider2D>() == c) readObject(o, options, walks, level);
+  }
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;
     level.startY = p->transform().position().y;
@@ -171,12 +184,11 @@ Jumper readJumper(World& world) {
       j.hitTop = r.top - at.y;
     }
   // The bottom zone's top below the camera it trails.
-  world.forEach([&](GameObject& o) {
-    const PlayerDeath* zone = o.get<PlayerDeath>();
-    if (!zone) return;
+  for (Component* c : world.componentsOf<PlayerDeath>()) {
+    const GameObject& o = c->gameObject();
     if (const BoxCollider2D* box = o.get<BoxCollider2D>())
-      j.deathBelowCamera = zone->belowCamera() - box->size().y * o.transform().lossyScale().y / 2;
-  });
+      j.deathBelowCamera = static_cast<const PlayerDeath*>(c)->belowCamera() - box->size().y * o.transform().lossyScale().y / 2;
+  }
   return j;
 }
 

@@ -57,6 +57,34 @@ TEST_F(PhysicsBodies, APlatformMovedByCodeCatchesWhatFallsOnIt) {
   EXPECT_NEAR(at(faller).y, 0.5f, 0.02f);
 }
 
+// A hundred still platforms cost two bodies; one moved after it stood gets its own, and the coin
+// it carries keeps its overlap with the one beside it (no second entry) while what falls lands
+// on the platforms where they are.
+TEST_F(PhysicsBodies, StillCollidersShareBodiesAndOneMovedAfterItStoodGetsItsOwn) {
+  std::vector<GameObject*> platforms;
+  for (int i = 0; i < 100; ++i) platforms.push_back(&box("Platform", {3.0f * float(i), 0}, {1, 0.5f}));
+  platforms[7]->transform().setPosition({0, -4, 0});  // placed before any step: still counts as still
+  GameObject& coin = trigger("Coin", {20, 3}, {0.4f, 0.4f});
+  GameObject& beside = trigger("Beside", {20.3f, 3}, {0.4f, 0.4f});
+  Recorder& onCoin = recorder(coin);
+  steps(1);
+  EXPECT_EQ(physics.bodyCount(), 2);
+  ASSERT_EQ(onCoin.entries, std::vector<std::string>{"Beside"});
+
+  platforms[1]->transform().setPosition({3, -2, 0});
+  coin.transform().setPosition({20.1f, 3, 0});
+  GameObject& onStill = box("OnStill", {0, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
+  GameObject& onMoved = box("OnMoved", {3, 0}, {0.5f, 0.5f}, BodyType::Dynamic);
+  GameObject& onPlaced = box("OnPlaced", {0, -3}, {0.5f, 0.5f}, BodyType::Dynamic);
+  steps(100);
+  EXPECT_EQ(physics.bodyCount(), 2 + 2 + 3);  // the shared ones, the two moved, the fallers
+  EXPECT_NEAR(at(onStill).y, 0.5f, 0.02f);
+  EXPECT_NEAR(at(onMoved).y, -1.5f, 0.02f);
+  EXPECT_NEAR(at(onPlaced).y, -3.5f, 0.02f);
+  EXPECT_EQ(onCoin.entries.size(), 1u) << "moving onto its own body kept the overlap";
+  (void)beside;
+}
+
 TEST_F(PhysicsBodies, KinematicBodyMovesByItsVelocity) {
   GameObject& o = box("Lift", {0, 0}, {1, 0.2f}, BodyType::Kinematic);
   body(o).setVelocity({0, 1});

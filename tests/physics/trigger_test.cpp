@@ -1,6 +1,8 @@
 #include <optional>
 #include <tuple>
 
+#include <box2d/box2d.h>
+
 #include "tests/physics/physics_fixture.h"
 
 namespace sky::test {
@@ -369,6 +371,41 @@ TEST_F(PhysicsGrowingWorld, AnEntryHandlerThatMakesManyCollidersLeavesTheRestOfT
   EXPECT_EQ(made, 300);
   EXPECT_EQ(onArea.entries.size(), 5u);
   for (Recorder* coin : coins) EXPECT_EQ(coin->entries, Names{"Area"});
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// Two areas meet once their gap (straight, or across a corner) is within Box2D's skins: square
+// boxes are told without its distance solver, a quarter-turned one (the same box) with it, and
+// the two must agree at the edge.
+TEST_F(PhysicsMovedArea, SquareBoxesMeetWhereTurnedOnesDo) {
+  struct Case {
+    const char* what;
+    Vec2 gap;
+    bool meets;
+  };
+  const float skins = 2 * b2_polygonRadius;  // a skin on each
+  const Case cases[] = {
+      {"side by side, within the skins", {skins * 0.95f, -0.5f}, true},
+      {"side by side, past the skins", {skins * 1.05f, -0.5f}, false},
+      {"corner to corner, within", {skins * 0.68f, skins * 0.68f}, true},
+      {"corner to corner, past", {skins * 0.74f, skins * 0.74f}, false},
+  };
+  for (const Case& c : cases)
+    for (const bool turned : {false, true}) {
+      for (GameObject* o : engine.world().roots()) engine.destroy(o->ref());
+      steps(1);
+      GameObject& a = trigger("A", {0, 0}, {1, 1});
+      GameObject& b = trigger("B", {1 + c.gap.x, 1 + c.gap.y}, {1, 1});
+      if (turned) b.transform().setRotation(Quat::fromEuler({0, 0, 90}));
+      Recorder& onA = recorder(a);
+      steps(1);
+      EXPECT_EQ(onA.entries.size(), c.meets ? 1u : 0u) << c.what << (turned ? ", one turned" : "");
+    }
 }
 
 }  // namespace

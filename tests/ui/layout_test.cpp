@@ -1,7 +1,9 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/render/image.h"
+#include "engine/render/text.h"
 #include "engine/render/ui_layout.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -101,6 +103,57 @@ TEST(Canvas, SafeAreaInReferencePixelsAndAsAnchors) {
   ui.render->screen().safeArea = {-10, -10, 2000, 5000};
   EXPECT_EQ(canvas.safeAnchorMin(), (Vec2{0, 0}));
   EXPECT_EQ(canvas.safeAnchorMax(), (Vec2{1, 1}));
+}
+
+// A still interface is laid out once; whatever a layout reads, changed, lays it out again in the
+// same frame: the screen and its safe area, a rect's anchors, activation, a text, the sort order,
+// a new object.
+TEST(Canvas, LaysOutAgainOnlyWhenSomethingItReadsChanged) {
+  UiEngine ui(1080, 1920);
+  GameObject& canvas = ui.canvas();
+  GameObject& panel = ui.engine.world().create("Panel", &canvas);
+  RectTransform& rt = panel.add<RectTransform>();
+  rt.stretch({0, 0}, {0.5f, 0.5f});
+  Text& text = panel.add<Text>();
+  ui.frame();
+  ui.frame();
+  const int still = ui.ui->layouts();
+  ui.frame();
+  EXPECT_EQ(ui.ui->layouts(), still) << "nothing changed";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"screen size", [&] { ui.render->setScreenSize(540, 960); }},
+      {"safe area",
+       [&] {
+         ui.render->screen().safeArea = {0, 24, 540, 900};
+       }},
+      {"anchors",
+       [&] {
+         rt.anchorMax = {0.25f, 0.5f};
+       }},
+      {"text", [&] { text.text = "Best 12"; }},
+      {"sort order", [&] { canvas.get<Canvas>()->sortOrder = 3; }},
+      {"activation", [&] { panel.setActive(false); }},
+      {"a new object", [&] { ui.engine.world().create("Badge", &canvas).add<RectTransform>(); }},
+      // Its nodes are not read once it is gone (the sanitizers' build tells).
+      {"an object gone", [&] { ui.engine.destroy(canvas.children().back()->ref()); }},
+  };
+  for (const Case& c : cases) {
+    const int before = ui.ui->layouts();
+    c.change();
+    ui.frame();
+    EXPECT_GT(ui.ui->layouts(), before) << c.what;
+    const int after = ui.ui->layouts();
+    ui.frame();
+    EXPECT_EQ(ui.ui->layouts(), after) << c.what << ", then nothing";
+  }
+  panel.setActive(true);
+  ui.frame();
+  EXPECT_EQ(rt.rect(), (UiRect{{0, 0}, {135, 480}})) << "a quarter wide, half high of 540 x 960";
 }
 
 // Every pixel: inside the anchored band the panel's colour, outside the sky.
