@@ -32,6 +32,7 @@ class Session {
  private:
   InputSource& inputOver(InputSource& person, bool yieldToPerson);
   bool openRecording(const TapeStart& start);
+  bool closeRecording();
   std::string start();
   void report();
 

@@ -66,8 +66,9 @@ ParsedStore parseStore(std::string_view text);
 /// what `out` then holds means nothing.
 bool parseStore(std::string_view text, StoreData& out, std::string& error);
 
-/// IEEE CRC-32 (the zip/PNG one) of the bytes.
-uint32_t crc32(std::string_view bytes);
+/// IEEE CRC-32 (the zip/PNG one) of the bytes; with `previous`, the CRC of the bytes that gave
+/// `previous` followed by these.
+uint32_t crc32(std::string_view bytes, uint32_t previous = 0);
 
 /// Appends a key in double quotes, with `"`, `\` and control characters escaped; other bytes (UTF-8)
 /// as they are.
