@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "app/setup.h"
 #include "app/signals.h"
+#include "content/scenes.h"
 
 namespace {
 
@@ -139,15 +140,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skyhop: %s\n", refused.c_str());
     return 2;
   }
+  if (options.sceneGiven) {
+    sky::SceneRegistry scenes;
+    sky::registerScenes(scenes);
+    if (!scenes.has(options.scene)) {
+      std::fprintf(stderr,
+                   "skyhop: --scene %d: no scene has that build index (0 menu, 1 run, 2 tutorial, 3 showcase)\n",
+                   options.scene);
+      return 2;
+    }
+  }
   // Before the app starts SDL, whose own handlers then stay out of the way.
   sky::catchQuitSignals();
   auto app = sky::makeApp(options, options.headless);
   if (!app) return 2;
-  if (options.sceneGiven && !app->engine->scenes().has(options.scene)) {
-    std::fprintf(stderr, "skyhop: --scene %d: no scene has that build index (0 menu, 1 run, 2 tutorial, 3 showcase)\n",
-                 options.scene);
-    return 2;
-  }
   if (options.driver) {
     sky::Driver driver(*app);
     const int rc = driver.run(std::cin, std::cout);
