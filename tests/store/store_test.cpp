@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <csignal>
 #include <limits>
+#include <memory>
 
 #include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
@@ -745,6 +748,14 @@ std::mutex stallMutex;
 std::condition_variable stallChanged;
 bool stallArmed = false, stalled = false, stallReleased = false;
 
+void releaseStall() {
+  {
+    std::lock_guard lock(stallMutex);
+    stallReleased = true;
+  }
+  stallChanged.notify_all();
+}
+
 void stallOnce(const std::filesystem::path&) {
   std::unique_lock lock(stallMutex);
   if (!stallArmed) return;
@@ -766,6 +777,11 @@ TEST_F(StoreTest, ACopyStalledInItsRenameWindowCannotUndoTheOthersChange) {
   a.waitIdle();
   b.waitIdle();
   b.setLockPatience(std::chrono::milliseconds(200));
+  // Released however the test ends, before the stores close: A's writer must not stay stalled.
+  const std::unique_ptr<void, void (*)(void*)> release(&stallArmed, [](void*) {
+    releaseStall();
+    beforeRenameHook = nullptr;
+  });
   beforeRenameHook = stallOnce;
   stallArmed = true;
   a.setInt("Player Coins", 500);
@@ -780,13 +796,8 @@ TEST_F(StoreTest, ACopyStalledInItsRenameWindowCannotUndoTheOthersChange) {
   ASSERT_EQ(warnings(logB).size(), 1u);
   EXPECT_NE(warnings(logB)[0].find("values kept in memory"), std::string::npos) << warnings(logB)[0];
   EXPECT_FALSE(std::filesystem::exists(file)) << "B wrote without the lock";
-  {
-    std::lock_guard lock(stallMutex);
-    stallReleased = true;
-  }
-  stallChanged.notify_all();
+  releaseStall();
   a.waitIdle();
-  beforeRenameHook = nullptr;
   EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 500);
 
   b.tick(10.0);  // the retry
@@ -836,6 +847,46 @@ TEST_F(StoreTest, APassingReadErrorAtTheStartKeepsTheFileAndItsValuesComeBack) {
   EXPECT_EQ(store.getInt("MUSIC"), 1);
   EXPECT_EQ(parseStore(readFile(file)).data.ints,
             (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
+}
+
+// A FIFO swapped in while the game runs neither blocks the writer nor the quit.
+TEST_F(StoreTest, AFifoSwappedInMidRunBlocksNeitherTheWriterNorTheQuit) {
+  Store store;
+  store.open(file, log);
+  store.setInt("MUSIC", 1);
+  store.saveSoon();
+  store.waitIdle();
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  store.setInt("MUSIC", 0);
+  store.saveSoon();
+  store.waitIdle();
+  EXPECT_FALSE(store.close());
+  ASSERT_EQ(warnings(log).size(), 1u);
+  EXPECT_NE(warnings(log)[0].find("not a regular file"), std::string::npos) << warnings(log)[0];
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+}
+
+// The first save is still failing (waiting for a lock another copy holds) when quit comes: quit waits
+// for it, and its one retry, once the lock is free, saves the change.
+TEST_F(StoreTest, QuitDuringAFailingSaveWaitsAndRetriesOnce) {
+  Store store;
+  store.open(file, log);
+  store.waitIdle();
+  store.setLockPatience(std::chrono::milliseconds(300));
+  std::atomic<bool> held{false};
+  std::thread other([&] {
+    const FileLock lock(lockFileFor(file));
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  });
+  while (!held) std::this_thread::yield();
+  store.setInt("Player Coins", 9);
+  store.saveSoon();
+  EXPECT_TRUE(store.close());
+  other.join();
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 9}}));
 }
 
 // The store refuses what would make a file its own reader calls damaged.
