@@ -849,6 +849,25 @@ TEST_F(StoreTest, APassingReadErrorAtTheStartKeepsTheFileAndItsValuesComeBack) {
             (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
 }
 
+// A link as the settings file is read through, and the first save replaces it with a file of its
+// own, saying so: never written through (that would not be atomic), never silently.
+TEST_F(StoreTest, ALinkAsTheFileIsReadThroughAndReplacedWithAWarning) {
+  const std::string kept = formatStore({{{"Player Coins", 40}}, {}});
+  writeFile(dir / "elsewhere.txt", kept);
+  std::filesystem::create_symlink(dir / "elsewhere.txt", file);
+  Store store;
+  store.open(file, log);
+  EXPECT_EQ(store.getInt("Player Coins"), 40);
+  store.setInt("MUSIC", 1);
+  store.close();
+  ASSERT_EQ(warnings(log).size(), 1u);
+  EXPECT_NE(warnings(log)[0].find("symbolic link"), std::string::npos) << warnings(log)[0];
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(readFile(dir / "elsewhere.txt"), kept);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Coins", 40}}));
+}
+
 // A FIFO swapped in while the game runs neither blocks the writer nor the quit.
 TEST_F(StoreTest, AFifoSwappedInMidRunBlocksNeitherTheWriterNorTheQuit) {
   Store store;
