@@ -65,10 +65,18 @@ std::string hexText(uint64_t v, int digits) {
          std::string(buf, r.ptr);
 }
 
-std::string screenText(const TapeScreen& s) {
+std::string screenText(const TapeScreen& screen) {
+  const TapeScreen s = fittedScreen(screen);
   std::string out = numberText(s.width) + ' ' + numberText(s.height);
   for (float v : s.safeArea) out += ' ' + numberText(v);
   return out;
+}
+
+// A length from `at` that ends inside `side`, summed as the reader sums it.
+float within(float at, float length, float side) {
+  length = std::clamp(length, 0.0f, side - at);
+  while (length > 0 && at + length > side) length = std::nextafter(length, 0.0f);
+  return length;
 }
 
 // ---- reading ----
@@ -243,6 +251,17 @@ TapeEntry readEntry(std::string_view line, size_t n) {
 }  // namespace
 
 const char* buildVersion() { return SKYHOP_BUILD_VERSION; }
+
+TapeScreen fittedScreen(TapeScreen s) {
+  auto& a = s.safeArea;
+  const float w = float(s.width), h = float(s.height);
+  if (!std::all_of(a.begin(), a.end(), [](float v) { return std::isfinite(v); })) a = {0, 0, w, h};
+  a[0] = std::clamp(a[0], 0.0f, w);
+  a[1] = std::clamp(a[1], 0.0f, h);
+  a[2] = within(a[0], a[2], w);
+  a[3] = within(a[1], a[3], h);
+  return s;
+}
 
 uint64_t stateHash(Engine& engine) {
   Hasher h;

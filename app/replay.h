@@ -37,6 +37,11 @@ struct TapeScreen {
   bool operator==(const TapeScreen&) const = default;
 };
 
+/// `screen` with its safe area inside it, as the game keeps every screen: a value that is not finite
+/// makes the whole screen the safe area; the rest is clamped to the screen's edges. What a recording
+/// holds, so that its reader, which refuses anything else, takes it.
+TapeScreen fittedScreen(TapeScreen screen);
+
 /// Everything a run starts from.
 struct TapeStart {
   std::string build;
