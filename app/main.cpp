@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     sky::Driver driver(*app);
     const int rc = driver.run(std::cin, std::cout);
     app->engine->store().close();
-    return sky::quitSignal() ? 128 + sky::quitSignal() : rc;
+    return rc;
   }
   sky::Session session(*app, std::move(replay));
   return options.headless ? session.headless() : session.window();

@@ -148,7 +148,6 @@ int Session::headless() {
   report();
   e_.input().setSource(&app_.scripted);
   e_.store().close();
-  if (quitSignal()) return 128 + quitSignal();
   return failed_ ? 1 : status;
 }
 
@@ -211,7 +210,6 @@ int Session::window() {
   const bool recorded = closeRecording();
   report();
   if (rc != 0) return rc;
-  if (quitSignal()) return 128 + quitSignal();
   return failed_ || !recorded ? 1 : 0;
 }
 

@@ -24,7 +24,7 @@ class Session {
 
   /// Runs options.frames frames headless (all of a replay's, or 600), then writes the screenshot.
   /// 0; 1 when the screenshot or the recording could not be written whole or the replay went
-  /// another way than the recording; 128 + the signal when a quit signal ended it (after its save).
+  /// another way than the recording. A quit signal ends the frames early, as a quit.
   int headless();
   /// Opens the window and plays until it closes: the bot as a demo (a key or touch takes over),
   /// a recording of the session, or a replay at the recorded pace. Statuses as headless().

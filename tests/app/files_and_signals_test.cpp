@@ -90,7 +90,7 @@ TEST(GameSignals, EachQuitSignalSavesAndClosesInEveryMode) {
       ASSERT_EQ(game.ask(R"(set-int "Player Coins" 321)"), R"({"ok":true})");
       game.signal(sig);
       const test::GameExit end = game.wait();
-      EXPECT_EQ(end.status, 128 + sig) << end.describe() << "\n" << game.errors();
+      EXPECT_EQ(end.status, 0) << end.describe() << "\n" << game.errors();
       EXPECT_TRUE(contains(readFile(dir / "settings.txt"), R"(int "Player Coins" 321)"))
           << "the change made just before the signal is saved";
     }
@@ -105,7 +105,7 @@ TEST(GameSignals, EachQuitSignalSavesAndClosesInEveryMode) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       game.signal(sig);
       const test::GameExit end = game.wait();
-      EXPECT_EQ(end.status, 128 + sig) << end.describe() << "\n" << game.errors();
+      EXPECT_EQ(end.status, 0) << end.describe() << "\n" << game.errors();
       const std::string rec = readFile(dir / "run.rec");
       EXPECT_TRUE(contains(rec.substr(rec.rfind('\n', rec.size() - 2)), "\nend ")) << "the recording is closed";
     }
