@@ -96,6 +96,9 @@ bool isSymlink(const std::filesystem::path& file);
 /// Test seam: when set, called between a settings file's temporary file and its rename, with the
 /// lock held (a stalled disk, a stopped copy).
 extern void (*beforeRenameHook)(const std::filesystem::path& file);
+/// Test seam: when set and true for a settings file, opening it to read fails with the errno the
+/// hook set (a passing EMFILE or EIO).
+extern bool (*readFailureHook)(const std::filesystem::path& file);
 
 /// Any other file the game writes (a screenshot, a recording, a replay's settings), the way the
 /// settings file is: a temporary file of this process's own beside it, every write, the sync and

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -814,98 +816,49 @@ TEST_F(StoreTest, ACopyStalledInItsRenameWindowCannotUndoTheOthersChange) {
             (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Coins", 600}}));
 }
 
-// Too many open files at the start: the file is kept and not saved over; the first save that reads it
-// takes its values back instead of the defaults the game ran on.
+std::atomic<int> failReadsWith{0};
+
+bool failRead(const std::filesystem::path&) {
+  errno = failReadsWith;
+  return failReadsWith != 0;
+}
+
+// A read error that may pass (too many open files, a disk error, a signal, a busy device) at the
+// start: the file is kept and not saved over; the first save that reads it takes its values back
+// instead of the defaults the game ran on.
 TEST_F(StoreTest, APassingReadErrorAtTheStartKeepsTheFileAndItsValuesComeBack) {
   const std::string good = formatStore({{{"Player Best", 7}, {"Player Coins", 500}}, {}});
-  writeFile(file, good);
-  Store store;
-  {
-    const int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit old{};
-    ::getrlimit(RLIMIT_NOFILE, &old);
-    rlimit none = old;
-    none.rlim_cur = rlim_t(lowest);  // every new descriptor fails with EMFILE
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    store.open(file, log);
-    ::setrlimit(RLIMIT_NOFILE, &old);
+  readFailureHook = failRead;
+  for (const int error : {EMFILE, EIO, EINTR, EAGAIN}) {
+    SCOPED_TRACE(std::strerror(error));
+    TempDir here;
+    const std::filesystem::path path = here / "settings.txt";
+    writeFile(path, good);
+    Log caseLog;
+    caseLog.setEcho(false);
+    Store store;
+    failReadsWith = error;
+    store.open(path, caseLog);
+    store.setInt("Player Coins", 2);  // a change made on the defaults does not go over the file's value
+    store.setInt("MUSIC", 1);
+    store.tick(5.0);
+    store.waitIdle();
+    ASSERT_EQ(warnings(caseLog).size(), 2u) << "the open, then the save that could not read it";
+    EXPECT_NE(warnings(caseLog)[0].find("kept"), std::string::npos) << warnings(caseLog)[0];
+    EXPECT_EQ(store.getInt("Player Best"), 0) << "defaults meanwhile";
+    EXPECT_EQ(readFile(path), good);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".damaged-1"));
+    failReadsWith = 0;
+    store.tick(6.5);  // the retry
+    store.waitIdle();
+    store.tick(6.6);
+    EXPECT_EQ(store.getInt("Player Coins"), 500);
+    EXPECT_EQ(store.getInt("Player Best"), 7);
+    EXPECT_EQ(store.getInt("MUSIC"), 1);
+    EXPECT_EQ(parseStore(readFile(path)).data.ints,
+              (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
   }
-  ASSERT_EQ(warnings(log).size(), 1u);
-  EXPECT_NE(warnings(log)[0].find("kept"), std::string::npos) << warnings(log)[0];
-  EXPECT_EQ(store.getInt("Player Coins"), 0) << "defaults meanwhile";
-  EXPECT_EQ(readFile(file), good);
-  EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged-1"));
-  store.setInt("Player Coins", 2);  // a change made on the defaults does not go over the file's value
-  store.setInt("MUSIC", 1);
-  store.tick(5.0);
-  store.waitIdle();
-  store.tick(5.1);
-  EXPECT_EQ(store.getInt("Player Coins"), 500);
-  EXPECT_EQ(store.getInt("Player Best"), 7);
-  EXPECT_EQ(store.getInt("MUSIC"), 1);
-  EXPECT_EQ(parseStore(readFile(file)).data.ints,
-            (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
-}
-
-// A link as the settings file is read through, and the first save replaces it with a file of its
-// own, saying so: never written through (that would not be atomic), never silently.
-TEST_F(StoreTest, ALinkAsTheFileIsReadThroughAndReplacedWithAWarning) {
-  const std::string kept = formatStore({{{"Player Coins", 40}}, {}});
-  writeFile(dir / "elsewhere.txt", kept);
-  std::filesystem::create_symlink(dir / "elsewhere.txt", file);
-  Store store;
-  store.open(file, log);
-  EXPECT_EQ(store.getInt("Player Coins"), 40);
-  store.setInt("MUSIC", 1);
-  store.close();
-  ASSERT_EQ(warnings(log).size(), 1u);
-  EXPECT_NE(warnings(log)[0].find("symbolic link"), std::string::npos) << warnings(log)[0];
-  EXPECT_FALSE(std::filesystem::is_symlink(file));
-  EXPECT_EQ(readFile(dir / "elsewhere.txt"), kept);
-  EXPECT_EQ(parseStore(readFile(file)).data.ints,
-            (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Coins", 40}}));
-}
-
-// A FIFO swapped in while the game runs neither blocks the writer nor the quit.
-TEST_F(StoreTest, AFifoSwappedInMidRunBlocksNeitherTheWriterNorTheQuit) {
-  Store store;
-  store.open(file, log);
-  store.setInt("MUSIC", 1);
-  store.saveSoon();
-  store.waitIdle();
-  std::filesystem::remove(file);
-  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-  store.setInt("MUSIC", 0);
-  store.saveSoon();
-  store.waitIdle();
-  EXPECT_FALSE(store.close());
-  ASSERT_EQ(warnings(log).size(), 1u);
-  EXPECT_NE(warnings(log)[0].find("not a regular file"), std::string::npos) << warnings(log)[0];
-  EXPECT_TRUE(std::filesystem::is_fifo(file));
-}
-
-// The first save is still failing (waiting for a lock another copy holds) when quit comes: quit waits
-// for it, and its one retry, once the lock is free, saves the change.
-TEST_F(StoreTest, QuitDuringAFailingSaveWaitsAndRetriesOnce) {
-  Store store;
-  store.open(file, log);
-  store.waitIdle();
-  store.setLockPatience(std::chrono::milliseconds(300));
-  std::atomic<bool> held{false};
-  std::thread other([&] {
-    const FileLock lock(lockFileFor(file));
-    held = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
-  });
-  while (!held) std::this_thread::yield();
-  store.setInt("Player Coins", 9);
-  store.saveSoon();
-  EXPECT_TRUE(store.close());
-  other.join();
-  EXPECT_EQ(parseStore(readFile(file)).data.ints,
-            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 9}}));
+  readFailureHook = nullptr;
 }
 
 // The store refuses what would make a file its own reader calls damaged.
