@@ -16,13 +16,11 @@ struct LoadResult {
   StoreData data;      // the values when Loaded
   std::string reason;  // why, when Damaged or Unreadable
   std::string text;    // the file's bytes when Loaded
-  /// Damaged or Unreadable: nothing to load, and something in the way.
-  bool bad() const { return status == LoadStatus::Damaged || status == LoadStatus::Unreadable; }
 };
 
 /// Reads and checks a settings file. A path that does not exist (or whose folder does not) is
-/// Missing; a file that cannot be opened or read is Unreadable; one too large or that does not parse
-/// is Damaged.
+/// Missing; a file that cannot be opened or read, or is not a regular file, is Unreadable (the open
+/// never blocks); one too large or that does not parse is Damaged.
 LoadResult loadStoreFile(const std::filesystem::path& file);
 /// Reads a settings file's bytes into `text` (its room reused) without checking them: Loaded when
 /// read, otherwise Missing, Unreadable or Damaged (too large) as loadStoreFile says, with `reason`.
