@@ -10,8 +10,10 @@
 
 #include "app/json.h"
 #include "app/services.h"
+#include "app/signals.h"
 #include "engine/core/object_path.h"
 #include "engine/platform/compat.h"
+#include "engine/store/store_format.h"
 
 namespace sky {
 
@@ -247,10 +249,11 @@ void callCommand(App& app, const Words& w, Json&) {
 
 void setStoreCommand(App& app, const Words& w, Json&) {
   arity(w, 2, 2, "set-int KEY V / set-float KEY V");
-  if (w[0] == "set-int")
-    app.engine->store().setInt(w[1], toInt(w[2], "V"));
-  else
-    app.engine->store().setFloat(w[1], toFloat(w[2], "V"));
+  const bool stored = w[0] == "set-int" ? app.engine->store().setInt(w[1], toInt(w[2], "V"))
+                                         : app.engine->store().setFloat(w[1], toFloat(w[2], "V"));
+  if (!stored)
+    fail("the settings file cannot take this key: keys are at most " + std::to_string(kMaxStoreKeyBytes) +
+         " bytes, and the file at most " + std::to_string(kMaxStoreFileBytes) + " bytes");
 }
 
 void getStoreCommand(App& app, const Words& w, Json& body) {
@@ -498,11 +501,42 @@ std::string Driver::execute(const std::string& line, bool& quit) {
   return json.text();
 }
 
+namespace {
+
+// Reads the next line into `line` but keeps at most kMaxLineBytes of it: false at the end of input,
+// `tooLong` set when the line was longer (the rest of it is skipped, not kept).
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty() || tooLong;
+    }
+    if (c == '\n') return true;
+    if (line.size() < Driver::kMaxLineBytes)
+      line.push_back(char(c));
+    else
+      tooLong = true;
+  }
+}
+
+}  // namespace
+
 int Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
-  bool quit = false;
-  while (!quit && std::getline(in, line)) {
-    out << execute(line, quit) << '\n';
+  bool quit = false, tooLong = false;
+  while (!quit && !quitSignal() && readLine(in, line, tooLong)) {
+    if (tooLong) {
+      Json json;  // the line is not echoed back
+      json.beginObject().key("ok").boolean(false);
+      json.key("error").str("the command is longer than " + std::to_string(kMaxLineBytes) + " bytes").endObject();
+      out << json.text() << '\n';
+    } else {
+      out << execute(line, quit) << '\n';
+    }
     out.flush();
   }
   return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@ namespace sky {
 class Driver {
  public:
   explicit Driver(App& app) : app_(app) {}
-  /// Reads commands until end of input or `quit`; returns the exit status.
+  /// The longest command line: a longer one is refused, and not echoed back.
+  static constexpr size_t kMaxLineBytes = 64 << 10;
+  /// Reads commands until end of input, `quit` or a quit signal; returns the exit status.
   int run(std::istream& in, std::ostream& out);
   /// Answers one command line (without the newline). Sets `quit` when the command was `quit`.
   std::string execute(const std::string& line, bool& quit);

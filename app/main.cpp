@@ -1,5 +1,6 @@
 // skyhop: the game. Without arguments it opens the window; --driver runs headless for tests and tools.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include "app/driver.h"
 #include "app/session.h"
 #include "app/setup.h"
+#include "app/signals.h"
+#include "content/scenes.h"
 
 namespace {
 
@@ -84,6 +87,8 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
       if (!v) return false;
       std::array<float, 4> r{};
       if (std::sscanf(v, "%f,%f,%f,%f", &r[0], &r[1], &r[2], &r[3]) != 4) return bad("--safe-area", v);
+      for (float f : r)
+        if (!std::isfinite(f) || f < 0) return bad("--safe-area", v);
       o.safeArea = r;
     } else if (a == "--language" || a == "--platform" || a == "--data-dir" || a == "--screenshot" ||
                a == "--record" || a == "--replay") {
@@ -107,6 +112,15 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
       return false;
     }
   }
+  // The window's drawing size is at least its size in points, so an area inside the latter fits.
+  if (o.safeArea) {
+    const auto& r = *o.safeArea;
+    if (r[0] + r[2] > float(o.width) || r[1] + r[3] > float(o.height)) {
+      std::fprintf(stderr, "skyhop: --safe-area %g,%g,%g,%g does not lie inside the %dx%d screen (see --help)\n",
+                   double(r[0]), double(r[1]), double(r[2]), double(r[3]), o.width, o.height);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -126,6 +140,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skyhop: %s\n", refused.c_str());
     return 2;
   }
+  if (options.sceneGiven) {
+    sky::SceneRegistry scenes;
+    sky::registerScenes(scenes);
+    if (!scenes.has(options.scene)) {
+      std::fprintf(stderr,
+                   "skyhop: --scene %d: no scene has that build index (0 menu, 1 run, 2 tutorial, 3 showcase)\n",
+                   options.scene);
+      return 2;
+    }
+  }
+  // Before the app starts SDL, whose own handlers then stay out of the way.
+  sky::catchQuitSignals();
   auto app = sky::makeApp(options, options.headless);
   if (!app) return 2;
   if (options.driver) {

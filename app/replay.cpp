@@ -1,15 +1,20 @@
 #include "app/replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "app/setup.h"
 #include "build_version.h"
 #include "engine/core/engine.h"
 #include "engine/platform/compat.h"
+#include "engine/store/store_disk.h"
 #include "game/menus/c_pause_panel.h"
 
 namespace sky {
@@ -60,10 +65,18 @@ std::string hexText(uint64_t v, int digits) {
          std::string(buf, r.ptr);
 }
 
-std::string screenText(const TapeScreen& s) {
+std::string screenText(const TapeScreen& screen) {
+  const TapeScreen s = fittedScreen(screen);
   std::string out = numberText(s.width) + ' ' + numberText(s.height);
   for (float v : s.safeArea) out += ' ' + numberText(v);
   return out;
+}
+
+// A length from `at` that ends inside `side`, summed as the reader sums it.
+float within(float at, float length, float side) {
+  length = std::clamp(length, 0.0f, side - at);
+  while (length > 0 && at + length > side) length = std::nextafter(length, 0.0f);
+  return length;
 }
 
 // ---- reading ----
@@ -110,33 +123,76 @@ TapeScreen readScreen(std::string_view text, size_t n) {
       s.height < 1 || s.width > 16384 || s.height > 16384)
     damaged(n, "a screen is a width, a height and a safe area");
   for (size_t i = 0; i < 4; ++i)
-    if (!readNumber(w[2 + i], s.safeArea[i])) damaged(n, "a safe area is four numbers");
+    if (!readNumber(w[2 + i], s.safeArea[i]) || !std::isfinite(s.safeArea[i]) || s.safeArea[i] < 0)
+      damaged(n, "a safe area is four numbers, none negative");
+  const auto& a = s.safeArea;
+  if (a[0] + a[2] > float(s.width) || a[1] + a[3] > float(s.height)) damaged(n, "the safe area leaves the screen");
   return s;
 }
 
+// Lines of a recording, from its text in memory or streamed from its file, each at most
+// kMaxTapeLineBytes; the CRC-32 of everything before the line last read is kept as it goes. A line
+// read stays valid until the next call.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : data_(text), eof_(true) {}
+  explicit Reader(int fd) : fd_(fd) {}
 
   // The next whole line; false at the end of the text. A last line without its newline is what
   // a game cut off while writing leaves: it does not count.
   bool next(std::string_view& line) {
-    const size_t nl = text_.find('\n', at_);
-    if (nl == std::string_view::npos) return false;
-    line = text_.substr(at_, nl - at_);
+    crc_ = crc32(data_.substr(lineStart_, at_ - lineStart_), crc_);
     lineStart_ = at_;
-    at_ = nl + 1;
-    ++number_;
-    return true;
+    for (;;) {
+      const size_t nl = data_.find('\n', at_);
+      if (nl != std::string_view::npos && nl - at_ <= kMaxTapeLineBytes) {
+        line = data_.substr(at_, nl - at_);
+        at_ = nl + 1;
+        ++number_;
+        return true;
+      }
+      if (std::min(nl, data_.size()) - at_ > kMaxTapeLineBytes)
+        damaged(number_ + 1, "a line longer than " + std::to_string(kMaxTapeLineBytes) + " bytes");
+      if (!fill(true)) return false;
+    }
   }
   size_t number() const { return number_; }
-  // The text before the line last read.
-  std::string_view before() const { return text_.substr(0, lineStart_); }
-  bool atEnd() const { return at_ >= text_.size(); }
+  // The checksum of the text before the line last read.
+  uint32_t crcBefore() const { return crc_; }
+  bool atEnd() {
+    while (at_ == data_.size())
+      if (!fill(false)) return true;
+    return false;
+  }
 
  private:
-  std::string_view text_;
+  // More of the file; false at its end. `compact` drops the lines already read.
+  bool fill(bool compact) {
+    if (eof_) return false;
+    if (compact) {
+      buffer_.erase(0, lineStart_);
+      at_ -= lineStart_;
+      lineStart_ = 0;
+    }
+    constexpr size_t kChunk = 64 << 10;
+    const size_t used = buffer_.size();
+    buffer_.resize(used + kChunk);
+    ssize_t n;
+    while ((n = ::read(fd_, buffer_.data() + used, kChunk)) < 0 && errno == EINTR) {
+    }
+    buffer_.resize(used + size_t(std::max<ssize_t>(n, 0)));
+    data_ = buffer_;
+    if (n < 0) throw Damage{std::string("it cannot be read (") + std::strerror(errno) + ")"};
+    eof_ = n == 0;
+    return n > 0;
+  }
+
+  int fd_ = -1;
+  std::string buffer_;
+  std::string_view data_;
+  bool eof_ = false;
   size_t at_ = 0, lineStart_ = 0, number_ = 0;
+  uint32_t crc_ = 0;
 };
 
 void readStart(Reader& r, TapeStart& s) {
@@ -153,11 +209,13 @@ void readStart(Reader& r, TapeStart& s) {
   if (!platformFromName(need("platform"), s.platform)) damaged(r.number(), "an unknown platform");
   s.language = languageFromName(need("language"));
   size_t lines = 0;
-  if (!readNumber(need("store"), lines) || lines > 100000) damaged(r.number(), "the store's line count");
+  if (!readNumber(need("store"), lines)) damaged(r.number(), "the store's line count");
+  // As large as a settings file may be, which is as large as the writer can copy in.
   std::string settings;
   for (size_t i = 0; i < lines; ++i) {
     if (!r.next(line)) damaged(r.number() + 1, "it ends inside the store");
     settings.append(line).push_back('\n');
+    if (settings.size() > kMaxStoreFileBytes) damaged(r.number(), "the store is larger than a settings file");
   }
   ParsedStore parsed = parseStore(settings);
   if (!parsed.ok()) damaged(r.number(), "the store: " + parsed.error);
@@ -194,6 +252,17 @@ TapeEntry readEntry(std::string_view line, size_t n) {
 
 const char* buildVersion() { return SKYHOP_BUILD_VERSION; }
 
+TapeScreen fittedScreen(TapeScreen s) {
+  auto& a = s.safeArea;
+  const float w = float(s.width), h = float(s.height);
+  if (!std::all_of(a.begin(), a.end(), [](float v) { return std::isfinite(v); })) a = {0, 0, w, h};
+  a[0] = std::clamp(a[0], 0.0f, w);
+  a[1] = std::clamp(a[1], 0.0f, h);
+  a[2] = within(a[0], a[2], w);
+  a[3] = within(a[1], a[3], h);
+  return s;
+}
+
 uint64_t stateHash(Engine& engine) {
   Hasher h;
   h.number(engine.activeScene());
@@ -216,10 +285,7 @@ uint64_t stateHash(Engine& engine) {
   return h.value();
 }
 
-uint64_t Tape::frames() const {
-  return uint64_t(std::count_if(entries.begin(), entries.end(),
-                                [](const TapeEntry& e) { return e.kind == TapeEntry::Kind::Frame; }));
-}
+uint64_t Tape::frames() const { return frameCount; }
 
 namespace {
 
@@ -244,32 +310,39 @@ std::string quotable(std::string_view word) {
 
 }  // namespace
 
-std::string parseTape(std::string_view text, Tape& tape) {
+namespace {
+
+// The first line after the start: frames and events up to the end line.
+bool isEndLine(std::string_view line) { return !afterWord(line, "end").empty(); }
+
+std::string readTapeFrom(Reader& r, Tape& tape, bool keepEntries) {
   Tape out;
-  Reader r(text);
   std::string_view line;
-  if (!r.next(line) || line != kMagic) return "it is not a Skyhop recording";
-  if (!r.next(line) || afterWord(line, "build").empty()) return "it names no build";
-  out.start.build = std::string(afterWord(line, "build"));
-  if (out.start.build != buildVersion())
-    return "it was recorded by build " + quotable(out.start.build) + ", and this is build " + buildVersion() +
-           ": a recording plays only on the build that made it";
   try {
+    if (!r.next(line) || line != kMagic) return "it is not a Skyhop recording";
+    if (!r.next(line) || afterWord(line, "build").empty()) return "it names no build";
+    out.start.build = std::string(afterWord(line, "build"));
+    if (out.start.build != buildVersion())
+      return "it was recorded by build " + quotable(out.start.build) + ", and this is build " + buildVersion() +
+             ": a recording plays only on the build that made it";
     readStart(r, out.start);
     while (r.next(line)) {
-      if (const std::string_view end = afterWord(line, "end"); !end.empty()) {
-        const auto w = splitWords(end);
+      if (isEndLine(line)) {
+        const auto w = splitWords(afterWord(line, "end"));
         uint64_t frames = 0;
         uint32_t crc = 0;
         if (w.size() != 2 || !readNumber(w[0], frames) || !readNumber(w[1], crc, 16))
           damaged(r.number(), "the end line is a frame count and a checksum");
-        if (crc != crc32(r.before())) damaged(r.number(), "the checksum does not match what comes before");
-        if (frames != out.frames()) damaged(r.number(), "the frame count does not match the frames");
+        if (crc != r.crcBefore()) damaged(r.number(), "the checksum does not match what comes before");
+        if (frames != out.frameCount) damaged(r.number(), "the frame count does not match the frames");
         if (!r.atEnd()) damaged(r.number() + 1, "something follows the end line");
         out.complete = true;
         break;
       }
-      out.entries.push_back(readEntry(line, r.number()));
+      TapeEntry e = readEntry(line, r.number());
+      if (e.kind == TapeEntry::Kind::Frame && ++out.frameCount > kMaxTapeFrames)
+        damaged(r.number(), "more than " + std::to_string(kMaxTapeFrames) + " frames");
+      if (keepEntries) out.entries.push_back(std::move(e));
     }
   } catch (const Damage& d) {
     return d.text;
@@ -278,13 +351,93 @@ std::string parseTape(std::string_view text, Tape& tape) {
   return "";
 }
 
-std::string readTape(const std::filesystem::path& file, Tape& tape) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "it cannot be read";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseTape(text.str(), tape);
+// A recording's file, refused unless it is a regular file: a FIFO or a device would hold the game.
+class TapeFile {
+ public:
+  explicit TapeFile(const std::filesystem::path& file) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = std::string("it cannot be read (") + std::strerror(errno) + ")";
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) error_ = "it is not a regular file";
+  }
+  ~TapeFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TapeFile(const TapeFile&) = delete;
+  TapeFile& operator=(const TapeFile&) = delete;
+  int fd() const { return fd_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
+}  // namespace
+
+std::string parseTape(std::string_view text, Tape& tape) {
+  Reader r(text);
+  return readTapeFrom(r, tape, true);
 }
+
+std::string readTape(const std::filesystem::path& file, Tape& tape) {
+  const TapeFile in(file);
+  if (!in.error().empty()) return in.error();
+  Reader r(in.fd());
+  return readTapeFrom(r, tape, true);
+}
+
+std::string scanTape(const std::filesystem::path& file, Tape& tape) {
+  const TapeFile in(file);
+  if (!in.error().empty()) return in.error();
+  Reader r(in.fd());
+  if (std::string why = readTapeFrom(r, tape, false); !why.empty()) return why;
+  tape.file = file;
+  return "";
+}
+
+// ---- TapeStream: the entries of a scanned recording, read as they are played ----
+
+struct TapeStream {
+  explicit TapeStream(const std::filesystem::path& file) : in(file), reader(in.fd()) {
+    try {
+      std::string_view line;
+      reader.next(line);
+      reader.next(line);
+      TapeStart start;
+      readStart(reader, start);
+    } catch (const Damage&) {
+      over = true;
+    }
+    if (!in.error().empty()) over = true;
+  }
+  // The next entry, or null at the end line (or if the file changed since it was scanned).
+  const TapeEntry* peek() {
+    if (has || over) return over ? nullptr : &next;
+    try {
+      std::string_view line;
+      if (!reader.next(line) || isEndLine(line)) {
+        over = true;
+        return nullptr;
+      }
+      next = readEntry(line, reader.number());
+      has = true;
+      return &next;
+    } catch (const Damage&) {
+      over = true;
+      return nullptr;
+    }
+  }
+  void pop() { has = false; }
+
+  TapeFile in;
+  Reader reader;
+  TapeEntry next;
+  bool has = false, over = false;
+};
 
 TapeStart tapeStartOf(App& app, uint32_t seed, int scene) {
   TapeStart s;
@@ -305,12 +458,17 @@ TapeStart tapeStartOf(App& app, uint32_t seed, int scene) {
 
 // ---- TapeWriter ----
 
+TapeWriter::TapeWriter() = default;
+
+TapeWriter::~TapeWriter() { close(); }
+
 std::string TapeWriter::open(const std::filesystem::path& file, const TapeStart& s) {
   close();
-  out_.open(file, std::ios::binary | std::ios::trunc);
-  if (!out_) return "cannot write the recording to '" + file.string() + "'";
-  written_.clear();
+  out_ = std::make_unique<ReplacingFile>(file);
+  crc_ = 0;
   frames_ = 0;
+  full_ = false;
+  buffer_.clear();
   line(std::string(kMagic));
   line("build " + s.build);
   line("seed " + numberText(s.seed));
@@ -320,44 +478,64 @@ std::string TapeWriter::open(const std::filesystem::path& file, const TapeStart&
   line(std::string("language ") + languageName(s.language));
   const std::string settings = formatStore(s.store);
   line("store " + numberText(std::count(settings.begin(), settings.end(), '\n')));
-  written_ += settings;
-  out_ << settings;
+  crc_ = crc32(settings, crc_);
+  buffer_ += settings;
   line("frames");
-  out_.flush();
+  // In place from the start, so that a game that stops leaves every line up to there.
+  if (!flush() || !out_->publish()) {
+    const std::string error = "cannot write the recording to '" + file.string() + "' (" + out_->error() + ")";
+    out_.reset();
+    return error;
+  }
   return "";
 }
 
 void TapeWriter::line(const std::string& text) {
-  written_ += text;
-  written_ += '\n';
-  out_ << text << '\n';
+  buffer_ += text;
+  buffer_ += '\n';
+  crc_ = crc32(std::string_view(buffer_).substr(buffer_.size() - text.size() - 1), crc_);
+  if (buffer_.size() >= 64 << 10) flush();
+}
+
+bool TapeWriter::flush() {
+  const bool ok = out_->write(buffer_);
+  buffer_.clear();
+  return ok;
 }
 
 void TapeWriter::frame(double seconds, const InputFrame& input) {
-  if (!isOpen()) return;
+  if (!isOpen() || full_) return;
+  // A reader takes at most kMaxTapeFrames: the recording ends there, whole.
+  if (frames_ == kMaxTapeFrames) {
+    full_ = true;
+    return;
+  }
   line("f " + numberText(seconds) + ' ' + formatInputFrame(input));
   ++frames_;
 }
 
 void TapeWriter::focusLost() {
-  if (isOpen()) line("focus-lost");
+  if (isOpen() && !full_) line("focus-lost");
 }
 
 void TapeWriter::screen(const TapeScreen& screen) {
-  if (isOpen()) line("screen " + screenText(screen));
+  if (isOpen() && !full_) line("screen " + screenText(screen));
 }
 
 void TapeWriter::check(uint64_t frame, uint64_t hash) {
-  if (!isOpen()) return;
+  if (!isOpen() || full_) return;
   line("check " + numberText(frame) + ' ' + hexText(hash, 16));
-  out_.flush();  // a game that stops leaves what it played
+  flush();  // a game that stops leaves what it played
 }
 
-void TapeWriter::close() {
-  if (!isOpen()) return;
-  out_ << "end " << frames_ << ' ' << hexText(crc32(written_), 8) << '\n';
-  out_.close();
-  written_.clear();
+std::string TapeWriter::close() {
+  if (!isOpen()) return error_;
+  buffer_ += "end " + numberText(frames_) + ' ' + hexText(crc_, 8) + '\n';
+  flush();
+  out_->finish();
+  error_ = out_->error().empty() ? "" : "the recording '" + out_->target().string() + "' is incomplete (" + out_->error() + ")";
+  out_.reset();
+  return error_;
 }
 
 // ---- Recorder ----
@@ -385,22 +563,39 @@ void Recorder::afterFrame() {
 
 // ---- Replayer ----
 
+Replayer::Replayer(Engine& engine, Tape tape) : engine_(engine), tape_(std::move(tape)) {
+  if (!tape_.file.empty()) stream_ = std::make_unique<TapeStream>(tape_.file);
+}
+
+Replayer::~Replayer() = default;
+
+const TapeEntry* Replayer::peek() {
+  if (stream_) return stream_->peek();
+  return next_ < tape_.entries.size() ? &tape_.entries[next_] : nullptr;
+}
+
+void Replayer::pop() {
+  if (stream_)
+    stream_->pop();
+  else
+    ++next_;
+}
+
 bool Replayer::beforeFrame(double& seconds, const std::function<void(const TapeScreen&)>& onScreen) {
-  for (; next_ < tape_.entries.size(); ++next_) {
-    const TapeEntry& e = tape_.entries[next_];
-    switch (e.kind) {
+  for (const TapeEntry* e; (e = peek()) != nullptr; pop()) {
+    switch (e->kind) {
       case TapeEntry::Kind::FocusLost:
         C_PausePanel::pauseOnFocusLoss(engine_);
         break;
       case TapeEntry::Kind::Screen:
-        if (onScreen) onScreen(e.screen);
+        if (onScreen) onScreen(e->screen);
         break;
       case TapeEntry::Kind::Check:
         break;  // checked after its frame
       case TapeEntry::Kind::Frame:
-        seconds = e.seconds;
-        input_.setNext(e.input);
-        ++next_;
+        seconds = e->seconds;
+        input_.setNext(e->input);
+        pop();
         return true;
     }
   }
@@ -411,10 +606,10 @@ bool Replayer::beforeFrame(double& seconds, const std::function<void(const TapeS
 void Replayer::afterFrame() {
   ++played_;
   // The check written after this frame, if any, comes right after it.
-  if (next_ < tape_.entries.size() && tape_.entries[next_].kind == TapeEntry::Kind::Check) {
-    const TapeEntry& c = tape_.entries[next_];
-    if (c.frame == played_ && c.hash != stateHash(engine_) && diverged_ == 0) diverged_ = played_;
-  }
+  const TapeEntry* c = peek();
+  if (c && c->kind == TapeEntry::Kind::Check && c->frame == played_ && c->hash != stateHash(engine_) &&
+      diverged_ == 0)
+    diverged_ = played_;
 }
 
 // ---- the start of a replay ----
@@ -432,16 +627,20 @@ void applyTapeStart(App& app, const TapeStart& s) {
 }
 
 std::string writeStartSettings(const std::filesystem::path& file, const StoreData& store) {
-  std::error_code ec;
+  // As a save does: under the lock, through a file of its own renamed into place (a link there is
+  // replaced, never written through).
+  StoreFiles files(file);
+  if (std::string error = makeFolder(files.dir); !error.empty()) return error;
+  const FileLock lock(files.lock);
+  if (lock.timedOut()) return "another copy of the game holds " + files.lock.string() + "; try again when it quits";
   if (store.ints.empty() && store.floats.empty()) {
-    std::filesystem::remove(file, ec);
-    return ec ? "cannot remove '" + file.string() + "': " + ec.message() : "";
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+      return "cannot remove '" + file.string() + "': " + std::strerror(errno);
+    return "";
   }
-  std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << formatStore(store);
-  out.close();
-  return out ? "" : "cannot write '" + file.string() + "'";
+  if (std::string error = writeFileAtomically(files, formatStore(store)); !error.empty())
+    return "cannot write the recorded settings: " + error;
+  return "";
 }
 
 }  // namespace sky

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +18,9 @@
 namespace sky {
 
 class Engine;
+class ReplacingFile;
 struct App;
+struct TapeStream;
 
 /// This build: the game's version and the commit it was built from. A recording plays only on the
 /// build that made it.
@@ -34,6 +36,11 @@ struct TapeScreen {
   std::array<float, 4> safeArea{0, 0, 1080, 1920};
   bool operator==(const TapeScreen&) const = default;
 };
+
+/// `screen` with its safe area inside it, as the game keeps every screen: a value that is not finite
+/// makes the whole screen the safe area; the rest is clamped to the screen's edges. What a recording
+/// holds, so that its reader, which refuses anything else, takes it.
+TapeScreen fittedScreen(TapeScreen screen);
 
 /// Everything a run starts from.
 struct TapeStart {
@@ -57,17 +64,29 @@ struct TapeEntry {
   uint64_t hash = 0;   // ... the state hash was this
 };
 
+/// The longest line a recording may have (a frame's input is a few hundred bytes at most; a settings
+/// line is bounded by the store's key limit).
+inline constexpr size_t kMaxTapeLineBytes = 32 << 10;
+/// The most frames a recording holds: about nine hours at 60 frames a second. The writer stops there.
+inline constexpr uint64_t kMaxTapeFrames = 2'000'000;
+
 struct Tape {
   TapeStart start;
-  std::vector<TapeEntry> entries;
+  std::vector<TapeEntry> entries;  // empty when scanned: the replay reads them from `file`
+  std::filesystem::path file;      // set by scanTape()
+  uint64_t frameCount = 0;
   bool complete = false;  // it has its end line; a recording that stopped with its game has not
   uint64_t frames() const;
 };
 
 /// Reads a recording. "" when it can be played, else the reason in one sentence: not a recording,
-/// made by another build, or damaged (a line that does not read, a checksum that does not match).
+/// made by another build, damaged (a line that does not read, a checksum that does not match), too
+/// long (a line over kMaxTapeLineBytes, more than kMaxTapeFrames frames), not a regular file.
 std::string parseTape(std::string_view text, Tape& tape);
 std::string readTape(const std::filesystem::path& file, Tape& tape);
+/// Checks a recording as readTape() does, reading it as a stream: its start and frame count, no
+/// entries (a Replayer reads them from the file as it plays), so a long one costs no memory.
+std::string scanTape(const std::filesystem::path& file, Tape& tape);
 
 /// The start of a run about to load headless: the seed the random source was given, the app's
 /// next-load screen and device, the store as it is now.
@@ -75,24 +94,37 @@ TapeStart tapeStartOf(App& app, uint32_t seed, int scene);
 
 /// Writes a recording while the run goes, a line per frame or event, so a game that stops leaves
 /// every frame up to there; close() writes the end line with the checksum.
+/// Writes a recording while the run goes, a line per frame or event, so a game that stops leaves
+/// every frame up to there; close() writes the end line with the checksum. The file is the game's
+/// own (made beside the target and renamed into place: a link there is replaced), every write is
+/// checked, and close() says whether all of it reached the disk. Stops taking frames at
+/// kMaxTapeFrames.
 class TapeWriter {
  public:
-  ~TapeWriter() { close(); }
+  TapeWriter();
+  ~TapeWriter();
   /// Starts the file with the run's start; "" or why it cannot be written.
   std::string open(const std::filesystem::path& file, const TapeStart& start);
-  bool isOpen() const { return out_.is_open(); }
+  bool isOpen() const { return out_ != nullptr; }
   void frame(double seconds, const InputFrame& input);
   void focusLost();
   void screen(const TapeScreen& screen);
   void check(uint64_t frame, uint64_t hash);
-  void close();
+  /// "" when the whole recording is on disk, else what went wrong (the first failed write).
+  std::string close();
   uint64_t frames() const { return frames_; }
+  /// True once kMaxTapeFrames were written.
+  bool full() const { return full_; }
 
  private:
   void line(const std::string& text);
-  std::ofstream out_;
-  std::string written_;  // everything so far: the end line's checksum covers it
+  bool flush();
+  std::unique_ptr<ReplacingFile> out_;
+  std::string buffer_;  // lines not written yet
+  uint32_t crc_ = 0;    // of everything so far: the end line's checksum
   uint64_t frames_ = 0;
+  bool full_ = false;
+  std::string error_;
 };
 
 /// How often the state is hashed into a recording and checked in its replay.
@@ -112,9 +144,11 @@ class Recorder {
   /// After engine.frame().
   void afterFrame();
   void focusLost() { tape_.focusLost(); }
-  /// Writes the end line. Before the engine's input source is changed or the engine goes.
-  void close() { tape_.close(); }
+  /// Writes the end line. Before the engine's input source is changed or the engine goes. "" or
+  /// why the recording is incomplete.
+  std::string close() { return tape_.close(); }
   uint64_t frames() const { return tape_.frames(); }
+  bool full() const { return tape_.full(); }
 
  private:
   Engine& engine_;
@@ -129,7 +163,9 @@ class Recorder {
 /// input, and checks the state hashes as it goes.
 class Replayer {
  public:
-  Replayer(Engine& engine, Tape tape) : engine_(engine), tape_(std::move(tape)) {}
+  /// A scanned tape (scanTape) is read from its file as it plays.
+  Replayer(Engine& engine, Tape tape);
+  ~Replayer();
   const Tape& tape() const { return tape_; }
   InputSource& input() { return input_; }
   /// Before the next frame: carries out the events before it (`onScreen` for a screen change,
@@ -143,8 +179,12 @@ class Replayer {
   uint64_t framesPlayed() const { return played_; }
 
  private:
+  const TapeEntry* peek();
+  void pop();
+
   Engine& engine_;
   Tape tape_;
+  std::unique_ptr<TapeStream> stream_;
   ReplayInput input_;
   size_t next_ = 0;
   uint64_t played_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/ads_local.h"
 #include "engine/render/render_system.h"
+#include "engine/store/store_disk.h"
 
 namespace sky {
 
@@ -49,7 +50,10 @@ std::string configureAds(App& app, const std::vector<std::string>& words) {
 std::string takeScreenshot(App& app, const std::string& file) {
   RenderSystem* render = app.engine->system<RenderSystem>();
   if (!render) return "no drawing is available in this run";
-  if (!render->screenshot(file)) return "could not write the screenshot to '" + file + "'";
+  std::string png;
+  if (!render->screenshotPng(png)) return "could not draw the screenshot for '" + file + "'";
+  if (const std::string error = replaceFile(file, png); !error.empty())
+    return "could not write the screenshot to '" + file + "' (" + error + ")";
   return "";
 }
 

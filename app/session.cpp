@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/services.h"
+#include "app/signals.h"
 #include "app/window.h"
 #include "engine/render/render_system.h"
 #include "game/menus/c_pause_panel.h"
@@ -54,7 +55,7 @@ std::string prepareSession(const Options& o, std::optional<Tape>& replay) {
   if (o.replay.empty()) return "";
   if (std::string clash = notWithReplay(o); !clash.empty()) return clash;
   Tape tape;
-  if (std::string why = readTape(o.replay, tape); !why.empty())
+  if (std::string why = scanTape(o.replay, tape); !why.empty())
     return "cannot play '" + o.replay + "': " + why;
   if (!tape.complete)
     std::fprintf(stderr,
@@ -122,7 +123,7 @@ int Session::headless() {
                                     : kHeadlessFrames;
   std::fprintf(stderr, "skyhop: running %ld frames headless (no window)\n", frames);
   const TapeScreen start = screenOf(e_, {});
-  for (long i = 0; i < frames && !e_.device().quitRequested(); ++i) {
+  for (long i = 0; i < frames && !e_.device().quitRequested() && !quitSignal(); ++i) {
     double seconds = kHeadlessFrame;
     if (replayer_ && !replayer_->beforeFrame(seconds, [&](const TapeScreen& s) { setScreen(e_, s); })) {
       std::fprintf(stderr, "skyhop: the recording ends after %llu frames\n",
@@ -143,14 +144,28 @@ int Session::headless() {
       std::fprintf(stderr, "skyhop: %s\n", shot.c_str());
     status = shot.empty() ? 0 : 1;
   }
-  if (recorder_.frames() > 0)
-    std::fprintf(stderr, "skyhop: recorded %llu frames to %s\n",
-                 static_cast<unsigned long long>(recorder_.frames()), o.record.c_str());
-  recorder_.close();
+  if (!closeRecording()) status = 1;
   report();
   e_.input().setSource(&app_.scripted);
   e_.store().close();
   return failed_ ? 1 : status;
+}
+
+bool Session::closeRecording() {
+  const uint64_t frames = recorder_.frames();
+  const bool full = recorder_.full();
+  const std::string error = recorder_.close();
+  if (!error.empty()) {
+    std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+    return false;
+  }
+  if (full)
+    std::fprintf(stderr, "skyhop: the recording stopped at its limit of %llu frames; the rest was not recorded\n",
+                 static_cast<unsigned long long>(kMaxTapeFrames));
+  if (frames > 0)
+    std::fprintf(stderr, "skyhop: recorded %llu frames to %s\n", static_cast<unsigned long long>(frames),
+                 app_.options.record.c_str());
+  return true;
 }
 
 int Session::window() {
@@ -192,9 +207,10 @@ int Session::window() {
   };
   hooks.fixedScreen = replayer_.has_value();
   const int rc = runWindow(e_, o, hooks);
-  recorder_.close();
+  const bool recorded = closeRecording();
   report();
-  return rc != 0 ? rc : failed_ ? 1 : 0;
+  if (rc != 0) return rc;
+  return failed_ || !recorded ? 1 : 0;
 }
 
 }  // namespace sky

@@ -23,15 +23,17 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   /// Runs options.frames frames headless (all of a replay's, or 600), then writes the screenshot.
-  /// 0; 1 when the screenshot failed or the replay went another way than the recording.
+  /// 0; 1 when the screenshot or the recording could not be written whole or the replay went
+  /// another way than the recording. A quit signal ends the frames early, as a quit.
   int headless();
   /// Opens the window and plays until it closes: the bot as a demo (a key or touch takes over),
-  /// a recording of the session, or a replay at the recorded pace.
+  /// a recording of the session, or a replay at the recorded pace. Statuses as headless().
   int window();
 
  private:
   InputSource& inputOver(InputSource& person, bool yieldToPerson);
   bool openRecording(const TapeStart& start);
+  bool closeRecording();
   std::string start();
   void report();
 

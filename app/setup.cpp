@@ -1,8 +1,12 @@
 #include "app/setup.h"
 
 #include <SDL.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "content/scenes.h"
@@ -15,18 +19,41 @@
 
 namespace sky {
 
-std::string settingsPath(const Options& options) {
-  std::filesystem::path dir = options.dataDir;
-  if (dir.empty()) {
-    // The user's data folder (XDG_DATA_HOME or ~/.local/share on Linux); SDL creates it.
-    if (char* pref = SDL_GetPrefPath("", "skyhop")) {
-      dir = pref;
-      SDL_free(pref);
-    } else {
-      dir = ".";
+namespace {
+
+bool usableFolder(const char* path) {
+  struct stat st;
+  return path && path[0] == '/' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+// The user's data folder by the XDG rules: XDG_DATA_HOME when it is an absolute path (a relative one
+// is ignored), else ~/.local/share. Without a usable HOME, the home of the user's passwd entry.
+std::filesystem::path dataHome() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (!usableFolder(home)) {
+    const passwd* entry = ::getpwuid(::getuid());
+    const char* own = entry ? entry->pw_dir : nullptr;
+    if (!usableFolder(own)) {
+      std::fprintf(stderr, "skyhop: no usable home folder (HOME is %s, and the user's own is %s); the settings "
+                           "are kept in memory only: give --data-dir to keep them\n",
+                   home ? home : "not set", own ? own : "unknown");
+      return {};
     }
+    std::fprintf(stderr, "skyhop: HOME is %s; keeping the settings under %s, the user's own home\n",
+                 home ? (home[0] ? home : "empty") : "not set", own);
+    home = own;
   }
-  return (dir / "settings.txt").string();
+  return std::filesystem::path(home) / ".local" / "share";
+}
+
+}  // namespace
+
+std::string settingsPath(const Options& options) {
+  if (!options.dataDir.empty()) return (std::filesystem::path(options.dataDir) / "settings.txt").string();
+  const std::filesystem::path home = dataHome();
+  if (home.empty()) return "";
+  return (home / "skyhop" / "settings.txt").string();
 }
 
 void connectRenderer(RenderSystem& render) {
@@ -67,7 +94,8 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   }
   if (headless) e.input().setSource(&app->scripted);
   // A replay without a data folder of its own keeps its settings in memory.
-  if (options.replay.empty() || !options.dataDir.empty()) e.store().open(settingsPath(options), e.log());
+  if (options.replay.empty() || !options.dataDir.empty())
+    if (const std::string file = settingsPath(options); !file.empty()) e.store().open(file, e.log());
   app->sprites = std::make_unique<SpriteLibrary>(defaultAssetDir(), e.log());
   e.addSystem(std::make_unique<Physics2D>());
   e.addSystem(std::make_unique<UiSystem>(e));

@@ -42,7 +42,10 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless);
 /// Wires a render system into the game: physics interpolation for smooth motion.
 void connectRenderer(RenderSystem& render);
 
-/// Where the settings file lives: `<data dir>/settings.txt`.
+/// Where the settings file lives: `<data dir>/settings.txt`, the data dir being --data-dir or the
+/// user's data folder (`$XDG_DATA_HOME/skyhop`, `~/.local/share/skyhop`; without a usable HOME, under
+/// the passwd entry's home, with a line on standard error). Empty when there is no usable folder at
+/// all (said on standard error): the settings then stay in memory.
 std::string settingsPath(const Options& options);
 
 }  // namespace sky

@@ -17,6 +17,7 @@
 
 #include "app/driver.h"
 #include "app/json.h"
+#include "app/replay.h"
 #include "app/setup.h"
 #include "app/web_feel.h"
 #include "engine/audio/audio_system.h"
@@ -227,7 +228,9 @@ void WebGame::syncScreen() {
   const float right = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(1); }));
   const float bottom = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(2); }));
   const float left = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(3); }));
-  render_->screen().safeArea = {left, bottom, float(pw) - left - right, float(ph) - top - bottom};
+  // Insets larger than the canvas must not put the interface off screen.
+  const TapeScreen fit = fittedScreen({pw, ph, {left, bottom, float(pw) - left - right, float(ph) - top - bottom}});
+  render_->screen().safeArea = {fit.safeArea[0], fit.safeArea[1], fit.safeArea[2], fit.safeArea[3]};
   app_->engine->log().info("drawing at " + std::to_string(pw) + "x" + std::to_string(ph));
 }
 
@@ -246,6 +249,8 @@ void WebGame::motion(float x, float y, float z) {
 }
 
 std::string WebGame::command(const std::string& line) {
+  if (line.size() > Driver::kMaxLineBytes)
+    return R"({"ok":false,"error":"the command is longer than )" + std::to_string(Driver::kMaxLineBytes) + R"( bytes"})";
   bool quit = false;
   return driver_.execute(line, quit);  // quit means nothing in a page
 }

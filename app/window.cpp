@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/signals.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
@@ -187,9 +188,9 @@ void WindowLoop::loadScene() {
 void WindowLoop::loop() {
   last_ = deadline_ = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
-  while (!quit_) {
+  while (!quit_ && !quitSignal()) {
     pump();
-    if (quit_) break;
+    if (quit_ || quitSignal()) break;
     if (suspended_) {
       SDL_WaitEventTimeout(nullptr, 250);  // sleep until something happens to the window
       continue;

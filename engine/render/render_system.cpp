@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/platform/log.h"
 #include "engine/render/sprite_renderer.h"
@@ -94,6 +95,12 @@ void RenderSystem::setScreenSize(int width, int height) {
   screen_.setSize(width, height);
   view_.width = screen_.width;
   view_.height = screen_.height;
+  // Drawing only for screenshots, the surface follows the size when one is taken: a screen costs
+  // its memory only when it is drawn.
+  if (drawEachFrame_) fitOffscreen();
+}
+
+void RenderSystem::fitOffscreen() {
   if (surface_ && (surface_->w != screen_.width || surface_->h != screen_.height)) {
     dropOffscreen();
     makeOffscreen(screen_.width, screen_.height);
@@ -120,19 +127,73 @@ void RenderSystem::removeOverlay(int id) {
 }
 
 bool RenderSystem::screenshot(const std::string& pngPath) {
+  return shoot([&](SDL_Surface* surface) { return IMG_SavePNG(surface, pngPath.c_str()) == 0; }, pngPath);
+}
+
+namespace {
+
+// An SDL stream that appends to a string, so a PNG is made in memory and the caller writes it.
+struct StringStream {
+  std::string* out;
+  size_t at = 0;
+};
+
+size_t streamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* s = static_cast<StringStream*>(rw->hidden.unknown.data1);
+  const size_t n = size * count;
+  if (s->out->size() < s->at + n) s->out->resize(s->at + n);
+  std::memcpy(s->out->data() + s->at, data, n);
+  s->at += n;
+  return count;
+}
+
+Sint64 streamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* s = static_cast<StringStream*>(rw->hidden.unknown.data1);
+  const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s->at) : Sint64(s->out->size());
+  if (base + offset < 0) return -1;
+  s->at = size_t(base + offset);
+  return Sint64(s->at);
+}
+
+Sint64 streamSize(SDL_RWops* rw) { return Sint64(static_cast<StringStream*>(rw->hidden.unknown.data1)->out->size()); }
+
+}  // namespace
+
+bool RenderSystem::screenshotPng(std::string& png) {
+  png.clear();
+  return shoot(
+      [&](SDL_Surface* surface) {
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) return false;
+        StringStream stream{&png};
+        rw->hidden.unknown.data1 = &stream;
+        rw->write = streamWrite;
+        rw->seek = streamSeek;
+        rw->size = streamSize;
+        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        rw->close = [](SDL_RWops*) { return 0; };
+        const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+        SDL_FreeRW(rw);
+        return ok;
+      },
+      "memory");
+}
+
+bool RenderSystem::shoot(const std::function<bool(SDL_Surface*)>& save, const std::string& where) {
   bool ok = false;
+  fitOffscreen();
   if (surface_) {
     drawFrame(renderer_, lastAlpha_);
-    ok = IMG_SavePNG(surface_, pngPath.c_str()) == 0;
+    ok = save(surface_);
   } else {
     SoftTarget shot;
     if (shot.make(screen_.width, screen_.height)) {
       drawFrame(shot.renderer, lastAlpha_);
-      ok = IMG_SavePNG(shot.surface, pngPath.c_str()) == 0;
+      ok = save(shot.surface);
     }
     shot.free(sprites_);
   }
-  if (!ok) log_.error("screenshot to " + pngPath + " failed: " + SDL_GetError());
+  if (!ok) log_.error("screenshot to " + where + " failed: " + SDL_GetError());
   return ok;
 }
 

@@ -68,7 +68,10 @@ class RenderSystem : public System {
   /// since gameplay objects ride on the camera.
   void endFrame(Engine& engine) override;
   /// Headless runs draw only for screenshots: off skips the per-frame draw.
-  void setDrawEachFrame(bool on) { drawEachFrame_ = on; }
+  void setDrawEachFrame(bool on) {
+    drawEachFrame_ = on;
+    if (on) fitOffscreen();
+  }
   bool drawsEachFrame() const { return drawEachFrame_; }
   /// Whether drawing now would show the sprite inside the main camera's view (what
   /// SpriteRenderer::isVisible answers when frames are not drawn).
@@ -82,6 +85,8 @@ class RenderSystem : public System {
   /// Draws the current frame offscreen (a software surface of the screen's size, also when this
   /// system draws to a window) and writes it as a PNG. False, with a log line, on failure.
   bool screenshot(const std::string& pngPath);
+  /// The same PNG into `png`, for a caller that writes the file itself.
+  bool screenshotPng(std::string& png);
 
   /// The renderer frames are drawn with (the window's, or the offscreen one).
   SDL_Renderer* sdl() const { return renderer_; }
@@ -120,6 +125,8 @@ class RenderSystem : public System {
   int quadsDrawn() const { return quadsDrawn_; }
 
  private:
+  bool shoot(const std::function<bool(SDL_Surface*)>& save, const std::string& where);
+  void fitOffscreen();
   // World placement of an object as drawn (interpolated), composed down the hierarchy.
   struct Pose {
     Vec3 position = {};

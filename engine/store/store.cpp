@@ -84,21 +84,26 @@ float Store::getFloat(std::string_view key, float def) const {
   return it == floats_.end() ? def : it->second.value;
 }
 
-void Store::setInt(std::string_view key, int value) { set(ints_, key, int32_t(value)); }
+bool Store::setInt(std::string_view key, int value) { return set(ints_, key, int32_t(value)); }
 
-void Store::setFloat(std::string_view key, float value) { set(floats_, key, value); }
+bool Store::setFloat(std::string_view key, float value) { return set(floats_, key, value); }
 
 template <class T>
-void Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
+bool Store::set(StoreMap<Slot<T>>& map, std::string_view key, T value) {
   const auto it = map.find(key);
   if (it == map.end()) {
+    // Refused here rather than written: the file's reader would call a longer file damaged.
+    const size_t line = storeLineBytesAtMost(key.size());
+    if (key.size() > kMaxStoreKeyBytes || bytesAtMost_ + line > kMaxStoreFileBytes) return false;
+    bytesAtMost_ += line;
     map.emplace(StoreKey(key, map.get_allocator()), Slot<T>{value, {}, false});
   } else if (!same(it->second.value, value)) {
     it->second.value = value;
   } else {
-    return;
+    return true;
   }
   ++changes_;
+  return true;
 }
 
 void Store::open(const std::filesystem::path& file, Log& log) {
@@ -109,11 +114,11 @@ void Store::open(const std::filesystem::path& file, Log& log) {
   file_ = file;
   // No lock for the common case: a rename is atomic, so this reads one whole file or another.
   LoadResult loaded = loadStoreFile(file);
-  if (loaded.bad()) {
+  if (loaded.status == LoadStatus::Damaged) {
     // Damage is rare; make sure it is not a file another copy replaced a moment ago.
     const FileLock lock(lockFileFor(file));
     loaded = loadStoreFile(file);
-    if (loaded.bad()) {
+    if (loaded.status == LoadStatus::Damaged) {
       std::string error;
       const std::filesystem::path aside = moveAside(file, error);
       log.warning("settings file " + file.string() + " is damaged (" + loaded.reason + "); " +
@@ -121,6 +126,11 @@ void Store::open(const std::filesystem::path& file, Log& log) {
                   "; starting from defaults");
     }
   }
+  // A file that does not read now (too many open files, a disk error, not a file at all) may read
+  // later: it is kept, nothing is saved over it, and each save reads it again first.
+  if (loaded.status == LoadStatus::Unreadable)
+    log.warning("cannot read settings file " + file.string() + " (" + loaded.reason +
+                "); it is kept as it is, the game runs on defaults and reads it again before saving");
   // The buffers traded with the writer start with room for what the file holds.
   reserveFor(snapshot_.values, loaded.data);
   reserveFor(fromFile_.known, loaded.data);
@@ -128,6 +138,13 @@ void Store::open(const std::filesystem::path& file, Log& log) {
   if (loaded.status == LoadStatus::Loaded) loadFrom(loaded.data);
   changes_ = posted_ = 0;
   lastWriteAt_ = -std::numeric_limits<double>::infinity();
+  bytesAtMost_ = kStoreFrameBytes;
+  for (const auto& entry : ints_) bytesAtMost_ += storeLineBytesAtMost(entry.first.size());
+  for (const auto& entry : floats_) bytesAtMost_ += storeLineBytesAtMost(entry.first.size());
+}
+
+void Store::setLockPatience(std::chrono::milliseconds patience) {
+  if (writer_) writer_->setPatience(patience);
 }
 
 void Store::loadFrom(StoreData& data) {
@@ -143,8 +160,12 @@ void Store::tick(double realSeconds) {
   if (!std::isfinite(realSeconds)) return;
   now_ = realSeconds;
   if (now_ < lastWriteAt_) lastWriteAt_ = now_;  // a clock that jumped back must not stop saving
-  if (changes_ == posted_ || now_ - lastWriteAt_ < kMinWriteInterval) return;
-  post();
+  if (now_ - lastWriteAt_ < kMinWriteInterval) return;
+  if (changes_ != posted_ || (now_ - lastWriteAt_ >= kRetryInterval && retryDue())) post();
+}
+
+bool Store::retryDue() const {
+  return writer_->unloaded() || (writer_->failing() && writer_->persistedVersion() != changes_);
 }
 
 void Store::saveSoon() {
@@ -153,15 +174,22 @@ void Store::saveSoon() {
   if (unsaved()) post();
 }
 
-void Store::close() {
-  if (!isOpen()) return;
+bool Store::close() {
+  if (!isOpen()) return true;
   if (unsaved()) post();
+  // A save under way may be failing at this moment: once it is known, one more try. Each waits
+  // at most the lock's patience, so a stopped copy holding the lock delays the quit, never stops it.
+  writer_->waitIdle();
+  if (writer_->failing() && writer_->persistedVersion() != changes_) post();
   writer_->stop();
   passWriterMessages();
+  // The failure itself was told when it began: once is enough.
+  const bool saved = !writer_->failing() || writer_->persistedVersion() == changes_;
   closedWrites_ += writer_->writeCount();
   writer_.reset();
   file_.clear();
   log_ = nullptr;
+  return saved;
 }
 
 void Store::waitIdle() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,13 +54,19 @@ class Store {
   /// The stored float, or `def` when the key was never written as a float. No allocation.
   float getFloat(std::string_view key, float def = 0.0f) const;
   /// Stores `value`; seen by every later read at once. Writing the value already held is no change.
-  void setInt(std::string_view key, int value);
-  /// Stores `value`; a bit-equal value (same sign of zero, same NaN) is no change.
-  void setFloat(std::string_view key, float value);
+  /// False, and nothing stored, for a new key the file could not hold: longer than
+  /// kMaxStoreKeyBytes, or one that could take the file past kMaxStoreFileBytes.
+  bool setInt(std::string_view key, int value);
+  /// Stores `value`; a bit-equal value (same sign of zero, same NaN) is no change. False as setInt.
+  bool setFloat(std::string_view key, float value);
 
-  /// Loads the file (missing = fresh store) and replaces what memory held. A damaged or unreadable
-  /// file is renamed aside ("<name>.damaged-<n>") with one warning line on the log, and the store
-  /// starts from defaults; only that rare case waits for the lock (another copy's write at most).
+  /// Loads the file (missing = fresh store) and replaces what memory held. A damaged file (one that
+  /// reads but does not parse, or is too large) is renamed aside ("<name>.damaged-<n>") with one
+  /// warning line on the log, and the store starts from defaults; only that rare case waits for the
+  /// lock (another copy's write at most). A file that does not read (a passing error, or not a
+  /// regular file) is kept: one warning, the store runs on defaults, and each save first reads it
+  /// again; the first that reads it takes its values for every key it holds. Nothing ever blocks on
+  /// a FIFO or a device in the file's place.
   /// The writer thread then removes temporary files that copies killed mid-write left. A store
   /// already open is closed first. `log` must outlive the store, or the next close().
   void open(const std::filesystem::path& file, Log& log);
@@ -69,9 +76,11 @@ class Store {
   /// Scene load, pause, focus loss: starts a background write now if anything changed (or the last
   /// write failed). Never blocks.
   void saveSoon();
-  /// Quit: writes pending changes synchronously and stops the writer thread. The values stay in
-  /// memory; the store is memory only until the next open(). Does nothing when not open.
-  void close();
+  /// Quit: writes pending changes synchronously and stops the writer thread; when the last save
+  /// failed (also one under way as quit came), tries once more. Each try waits for the lock at most
+  /// the lock's patience. False, with an error line, when the changes could not be saved. The values
+  /// stay in memory; the store is memory only until the next open(). Does nothing when not open.
+  bool close();
   /// Waits until no write is in flight (tests, tools), and takes the file's values as after a save.
   void waitIdle();
 
@@ -86,8 +95,14 @@ class Store {
   /// Keys of the float map, sorted.
   std::vector<std::string> floatKeys() const;
 
+  /// How long each save waits for another copy's lock (tests; FileLock::kPatience by default).
+  void setLockPatience(std::chrono::milliseconds patience);
+
   /// Least real time between two writes started by tick().
   static constexpr double kMinWriteInterval = 0.25;
+  /// How often tick() tries again a save that failed (a lock held by another copy, a full disk), or
+  /// a file that did not read at open.
+  static constexpr double kRetryInterval = 1.0;
 
  private:
   /// A value, and the one the file held for this copy after its last load, save or adoption: the key
@@ -101,7 +116,8 @@ class Store {
   };
 
   template <class T>
-  void set(StoreMap<Slot<T>>& map, std::string_view key, T value);
+  bool set(StoreMap<Slot<T>>& map, std::string_view key, T value);
+  bool retryDue() const;
   void loadFrom(StoreData& data);
   void post();
   bool unsaved() const;
@@ -122,6 +138,7 @@ class Store {
   uint64_t closedWrites_ = 0;  // writes of writers already stopped
   double now_ = 0.0;
   double lastWriteAt_ = -std::numeric_limits<double>::infinity();
+  size_t bytesAtMost_ = kStoreFrameBytes;  // the file's size at most, were every key's bytes escaped
 };
 
 }  // namespace sky

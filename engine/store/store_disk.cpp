@@ -18,9 +18,6 @@
 namespace sky {
 namespace {
 
-// A settings file is a few kilobytes; anything this big is junk, not something to load into memory.
-constexpr off_t kMaxFileBytes = 16 << 20;
-
 // Names already taken are skipped; this many in a row means something else is wrong.
 constexpr int kTempNameTries = 64;
 
@@ -64,7 +61,7 @@ bool readAll(int fd, std::string& out) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (out.size() > size_t(kMaxFileBytes)) {
+    if (out.size() > kMaxStoreFileBytes) {
       errno = EFBIG;
       return false;
     }
@@ -108,6 +105,25 @@ void syncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
+void (*beforeRenameHook)(const std::filesystem::path& file) = nullptr;
+bool (*readFailureHook)(const std::filesystem::path& file) = nullptr;
+
+std::string checkReplaceable(const std::filesystem::path& file) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return failure("cannot look at", file.native());
+  }
+  // A link is replaced by the rename, never written through; a device, FIFO or folder is not ours.
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return {};
+  return file.string() + " is not a regular file; not replaced";
+}
+
+bool isSymlink(const std::filesystem::path& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 LoadResult loadStoreFile(const std::filesystem::path& file) {
   LoadResult result;
   result.status = readStoreFile(file, result.text, result.reason);
@@ -122,10 +138,20 @@ LoadResult loadStoreFile(const std::filesystem::path& file) {
 
 LoadStatus readStoreFile(const std::filesystem::path& file, std::string& text, std::string& reason) {
   reason.clear();
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO or a device in its place cannot hold the game at the open.
+  Fd fd(readFailureHook && readFailureHook(file) ? -1 : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return LoadStatus::Missing;
     reason = std::string("unreadable: ") + std::strerror(errno);
+    return LoadStatus::Unreadable;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) {
+    reason = std::string("unreadable: ") + std::strerror(errno);
+    return LoadStatus::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
     return LoadStatus::Unreadable;
   }
   if (readAll(fd.get(), text)) return LoadStatus::Loaded;
@@ -248,6 +274,7 @@ std::string makeFolder(const std::filesystem::path& dir) {
 
 std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
   if (std::string error = makeFolder(files.dir); !error.empty()) return error;
+  if (std::string error = checkReplaceable(files.file); !error.empty()) return error;
   std::string& tmp = files.temp;
   Fd fd(createTempFile(files.file, tmp));
   if (fd.get() < 0) return failure("cannot create", tmp);
@@ -255,6 +282,7 @@ std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
   if (!writeAll(fd.get(), text)) error = failure("cannot write", tmp);
   if (error.empty() && ::fsync(fd.get()) != 0) error = failure("cannot sync", tmp);
   if (!fd.close() && error.empty()) error = failure("cannot close", tmp);
+  if (error.empty() && beforeRenameHook) beforeRenameHook(files.file);
   if (error.empty() && ::rename(tmp.c_str(), files.file.c_str()) != 0)
     error = failure("cannot replace", files.file.native());
   if (!error.empty()) {
@@ -263,6 +291,60 @@ std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
   }
   syncFolder(files.dir);
   return {};
+}
+
+}  // namespace sky
+
+namespace sky {
+
+ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
+  error_ = checkReplaceable(target_);
+  if (!error_.empty()) return;
+  fd_ = createTempFile(target_, temp_);
+  if (fd_ < 0) error_ = failure("cannot create", temp_);
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  if (!published_) ::unlink(temp_.c_str());
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+  if (!error_.empty()) return false;
+  if (!writeAll(fd_, bytes)) error_ = failure("cannot write", published_ ? target_.native() : temp_);
+  return error_.empty();
+}
+
+bool ReplacingFile::publish() {
+  if (!error_.empty() || published_) return error_.empty();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error_ = failure("cannot replace", target_.native());
+    return false;
+  }
+  published_ = true;
+  return true;
+}
+
+bool ReplacingFile::finish() {
+  if (fd_ < 0) return error_.empty();
+  const char* where = published_ ? target_.c_str() : temp_.c_str();
+  if (error_.empty() && ::fsync(fd_) != 0) error_ = failure("cannot sync", where);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && error_.empty()) error_ = failure("cannot close", where);
+  if (error_.empty()) publish();
+  if (!error_.empty() && !published_) ::unlink(temp_.c_str());
+  finished_ = true;
+  if (error_.empty()) syncFolder(target_.parent_path());
+  return error_.empty();
+}
+
+std::string replaceFile(const std::filesystem::path& file, std::string_view bytes) {
+  ReplacingFile out(file);
+  out.write(bytes);
+  out.finish();
+  return out.error();
 }
 
 }  // namespace sky

@@ -16,13 +16,11 @@ struct LoadResult {
   StoreData data;      // the values when Loaded
   std::string reason;  // why, when Damaged or Unreadable
   std::string text;    // the file's bytes when Loaded
-  /// Damaged or Unreadable: nothing to load, and something in the way.
-  bool bad() const { return status == LoadStatus::Damaged || status == LoadStatus::Unreadable; }
 };
 
 /// Reads and checks a settings file. A path that does not exist (or whose folder does not) is
-/// Missing; a file that cannot be opened or read is Unreadable; one too large or that does not parse
-/// is Damaged.
+/// Missing; a file that cannot be opened or read, or is not a regular file, is Unreadable (the open
+/// never blocks); one too large or that does not parse is Damaged.
 LoadResult loadStoreFile(const std::filesystem::path& file);
 /// Reads a settings file's bytes into `text` (its room reused) without checking them: Loaded when
 /// read, otherwise Missing, Unreadable or Damaged (too large) as loadStoreFile says, with `reason`.
@@ -87,5 +85,52 @@ int removeStaleTempFiles(const StoreFiles& files);
 /// string, or what failed (the old file is then untouched and the temporary file gone). Nothing
 /// from the heap when all goes well.
 std::string writeFileAtomically(StoreFiles& files, std::string_view text);
+
+/// An empty string when `file` is missing, a regular file or a link (which a rename replaces);
+/// otherwise why it must not be replaced (a device, a FIFO, a folder).
+std::string checkReplaceable(const std::filesystem::path& file);
+bool isSymlink(const std::filesystem::path& file);
+
+/// Test seam: when set, called between a settings file's temporary file and its rename, with the
+/// lock held (a stalled disk, a stopped copy).
+extern void (*beforeRenameHook)(const std::filesystem::path& file);
+/// Test seam: when set and true for a settings file, opening it to read fails with the errno the
+/// hook set (a passing EMFILE or EIO).
+extern bool (*readFailureHook)(const std::filesystem::path& file);
+
+/// Any other file the game writes (a screenshot, a recording, a replay's settings), the way the
+/// settings file is: a temporary file of this process's own beside it, every write, the sync and
+/// the close checked, a rename over the target (a link is replaced, never written through; a
+/// device or FIFO is refused). Not thread-safe.
+class ReplacingFile {
+ public:
+  /// Creates the temporary file; error() says when it could not.
+  explicit ReplacingFile(std::filesystem::path target);
+  /// A file not finished is removed (unless published).
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  /// False, with error(), from the first failed write on.
+  bool write(std::string_view bytes);
+  /// Renames the file into place now; later writes still go to it (a recording that a stopped game
+  /// leaves holds every line up to there).
+  bool publish();
+  /// Syncs, closes and renames into place (when not yet published). False with error().
+  bool finish();
+  const std::string& error() const { return error_; }
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  std::filesystem::path target_;
+  std::string temp_;
+  std::string error_;
+  int fd_ = -1;
+  bool published_ = false;
+  bool finished_ = false;
+};
+
+/// The whole of `bytes` as `file`, through a ReplacingFile. "" or what failed.
+std::string replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace sky

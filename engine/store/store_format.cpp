@@ -217,8 +217,8 @@ void formatSorted(const Ints& ints, const Floats& floats, Key key, Value value, 
 
 }  // namespace
 
-uint32_t crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
+uint32_t crc32(std::string_view bytes, uint32_t previous) {
+  uint32_t c = previous ^ 0xFFFFFFFFu;
   for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,6 +7,18 @@
 #include <vector>
 
 namespace sky {
+
+/// The most bytes a settings file may hold: its reader refuses a larger one as damaged, so the store
+/// refuses a key that would make its file larger.
+inline constexpr size_t kMaxStoreFileBytes = 16 << 20;
+/// The longest key the store takes. Real keys are a few words; this keeps every line of the file
+/// (and of a recording's copy of it) short enough for the readers' line limits.
+inline constexpr size_t kMaxStoreKeyBytes = 4096;
+/// The most a key's line can take in the file: every byte escaped (4 bytes), the type word, the
+/// quotes, the longest number and the newline.
+constexpr size_t storeLineBytesAtMost(size_t keyBytes) { return 4 * keyBytes + 32; }
+/// The header and the end line.
+inline constexpr size_t kStoreFrameBytes = 128;
 
 /// The values of a store as plain lists, the shape the file and the writer thread work with.
 struct StoreData {
@@ -53,8 +66,9 @@ ParsedStore parseStore(std::string_view text);
 /// what `out` then holds means nothing.
 bool parseStore(std::string_view text, StoreData& out, std::string& error);
 
-/// IEEE CRC-32 (the zip/PNG one) of the bytes.
-uint32_t crc32(std::string_view bytes);
+/// IEEE CRC-32 (the zip/PNG one) of the bytes; with `previous`, the CRC of the bytes that gave
+/// `previous` followed by these.
+uint32_t crc32(std::string_view bytes, uint32_t previous = 0);
 
 /// Appends a key in double quotes, with `"`, `\` and control characters escaped; other bytes (UTF-8)
 /// as they are.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sky {
 namespace {
@@ -75,6 +76,7 @@ void mergeChanges(const StoreView& onDisk, StoreView& mine, uint64_t written, St
 SharedFile::SharedFile(std::filesystem::path file, const LoadResult& opened)
     : files_(std::move(file)), known_(opened.text), parsed_(opened.data) {
   knowsDisk_ = opened.status == LoadStatus::Loaded;
+  unloaded_ = opened.status == LoadStatus::Unreadable;
   knowParsed();
   for (StoreView* view : {&merged_, &result_.written.known}) reserveFor(*view, parsed_);
   const size_t room = std::max<size_t>(2 * known_.size(), 4096);
@@ -126,14 +128,31 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
   save.lockTimedOut = false;
   save.error = makeFolder(files_.dir);
   if (!save.error.empty()) return save;
-  const FileLock lock(files_.lock);
-  save.lockTimedOut = lock.timedOut();
+  const FileLock lock(files_.lock, patience_);
+  // Without the lock another copy may be between its write and its rename: a write now would be
+  // undone by that rename. The values stay in memory and the next save tries again.
+  if (lock.timedOut()) {
+    save.lockTimedOut = true;
+    save.error = "another copy of the game has held " + files_.lock.string() + " for " +
+                 std::to_string(patience_.count()) + " ms";
+    return save;
+  }
   const StoreView* onDisk = readDisk(save);
   if (!onDisk) return save;
-  mergeChanges(*onDisk, mine.values, written, merged_);
+  // The file's values were never in memory: they win over the defaults this copy ran on.
+  const bool loading = unloaded_;
+  mergeChanges(*onDisk, mine.values, loading ? UINT64_MAX : written, merged_);
   formatStore(merged_, next_);
+  const bool wasLink = isSymlink(files_.file);
   save.error = writeFileAtomically(files_, next_);
   if (!save.error.empty()) return save;
+  if (loading) {
+    unloaded_ = false;
+    save.damage = "settings file " + files_.file.string() + " reads again; its values replace the defaults";
+  }
+  if (wasLink)
+    save.damage = "settings file " + files_.file.string() +
+                  " was a symbolic link; it is now a file of its own (the link's target keeps the old values)";
   handOver(mine.values, save.written);
   // The file is now this text; its values as they read back.
   known_.swap(next_);

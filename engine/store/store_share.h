@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,8 +36,8 @@ struct StoreWritten {
 /// What one shared save did.
 struct SharedSave {
   std::string error;          // empty when the file was replaced
-  std::string damage;         // a warning when a damaged file was found and moved aside
-  bool lockTimedOut = false;  // another copy held the lock too long; the save went ahead without it
+  std::string damage;         // a warning: a damaged file moved aside, a link replaced, a file read again
+  bool lockTimedOut = false;  // another copy held the lock too long; nothing was written
   StoreWritten written;       // the values now in the file, when it was replaced
 };
 
@@ -53,6 +54,11 @@ class SharedFile {
   /// atomically. A missing file, or a damaged one (moved aside), counts as empty. An unreadable one
   /// is left alone and the save fails, to be retried. The result is valid until the next save.
   SharedSave& save(StoreSnapshot& mine, uint64_t written);
+  /// True while the file could not be read since the game opened it: the next save that reads it
+  /// takes its values for every key it has (this copy ran on defaults meanwhile).
+  bool unloaded() const { return unloaded_; }
+  /// How long a save waits for the lock before it gives up (and is retried).
+  void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
   /// Under the lock, removes temporary files that copies killed mid-write left beside the file.
   void tidy();
 
@@ -68,9 +74,11 @@ class SharedFile {
   StoreData parsed_;   // the values of the last file this copy had to parse
   StoreView onDisk_;   // the values of known_ (keys in parsed_ or the store's map)
   bool knowsDisk_ = false;
+  bool unloaded_ = false;
   StoreView merged_;
   const StoreView none_;
   SharedSave result_;
+  std::chrono::milliseconds patience_ = FileLock::kPatience;
 };
 
 }  // namespace sky

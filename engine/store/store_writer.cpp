@@ -7,7 +7,7 @@
 namespace sky {
 
 StoreWriter::StoreWriter(std::filesystem::path file, const LoadResult& opened)
-    : file_(std::move(file), opened) {
+    : file_(std::move(file), opened), unloaded_(opened.status == LoadStatus::Unreadable) {
   for (StoreView* view : {&pending_.values, &current_.values, &written_.known})
     reserveFor(*view, opened.data);
   thread_ = std::thread([this] { run(); });
@@ -27,6 +27,11 @@ void StoreWriter::post(StoreSnapshot& snapshot) {
 void StoreWriter::waitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return !hasPending_ && !writing_; });
+}
+
+void StoreWriter::setPatience(std::chrono::milliseconds patience) {
+  std::lock_guard lock(mutex_);
+  patience_ = patience;
 }
 
 void StoreWriter::stop() {
@@ -58,6 +63,11 @@ uint64_t StoreWriter::persistedVersion() const {
   return persisted_;
 }
 
+bool StoreWriter::unloaded() const {
+  std::lock_guard lock(mutex_);
+  return unloaded_;
+}
+
 bool StoreWriter::failing() const {
   std::lock_guard lock(mutex_);
   return failing_;
@@ -80,6 +90,7 @@ void StoreWriter::run() {
     hasPending_ = false;
     const uint64_t onDisk = persisted_;
     writing_ = true;
+    file_.setPatience(patience_);
     lock.unlock();
     SharedSave& save = file_.save(current_, onDisk);
     lock.lock();
@@ -91,12 +102,7 @@ void StoreWriter::run() {
 
 void StoreWriter::finish(uint64_t version, SharedSave& save) {
   if (!save.damage.empty()) messages_.push_back({LogLevel::Warning, save.damage});
-  // Like failures, a stuck lock is told once, not at every save while it lasts.
-  if (save.lockTimedOut && !lockStuck_)
-    messages_.push_back({LogLevel::Warning,
-                         "another copy of the game has held " + lockFileFor(file_.path()).string() + " for " +
-                             std::to_string(FileLock::kPatience.count()) + " ms; saving without the lock"});
-  lockStuck_ = save.lockTimedOut;
+  unloaded_ = file_.unloaded();
   if (save.error.empty()) {
     ++writes_;
     if (version > persisted_) persisted_ = version;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,11 @@ class StoreWriter {
   bool takeWritten(StoreWritten& into);
   /// The newest snapshot version that reached the disk.
   uint64_t persistedVersion() const;
+  /// True while the file the store opened could not be read and has not been read since (its
+  /// values are not in memory yet; a save then reads it and takes them).
+  bool unloaded() const;
+  /// How long each later save waits for the lock.
+  void setPatience(std::chrono::milliseconds patience);
   /// True when the latest finished write failed.
   bool failing() const;
   /// Writes that reached the disk.
@@ -64,7 +70,8 @@ class StoreWriter {
   bool writing_ = true;  // the tidy-up runs first
   bool stopping_ = false;
   bool failing_ = false;
-  bool lockStuck_ = false;
+  bool unloaded_ = false;
+  std::chrono::milliseconds patience_ = FileLock::kPatience;
   uint64_t persisted_ = 0;
   uint64_t writes_ = 0;
   std::vector<LogLine> messages_;

@@ -192,6 +192,21 @@ class DriverSession {
     return exit_;
   }
 
+  /// Sends `sig` to the game.
+  void signal(int sig) { ::kill(pid_, sig); }
+  /// Waits for the game to end by itself, its input left open (a signal, say).
+  GameExit wait() {
+    if (finished_) return exit_;
+    finished_ = true;
+    for (int c; (c = std::fgetc(out_)) != EOF;) trailing_ += char(c);
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    std::fclose(in_);
+    std::fclose(out_);
+    exit_ = detail::decode(raw);
+    return exit_;
+  }
+
   /// Standard error so far.
   std::string errors() const { return readFile(errors_ / "err"); }
   /// Whatever the game wrote after the last answer was read (should be nothing).

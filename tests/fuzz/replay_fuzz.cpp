@@ -279,7 +279,7 @@ TapeScreen screenFrom(Bytes& in) {
   s.width = 1 + in.take<uint16_t>() % 16384;
   s.height = 1 + in.take<uint16_t>() % 16384;
   for (float& v : s.safeArea) v = in.take<float>();
-  return s;
+  return fittedScreen(s);  // as the game keeps every screen, and so as the writer writes it
 }
 
 InputFrame inputFrom(Bytes& in) {

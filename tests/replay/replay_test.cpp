@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <bit>
@@ -239,6 +240,20 @@ TEST_F(Replays, DamagedRecordingsAreRefusedAndCutOnesPlayWhatTheyHold) {
        "ends before its frames"},
       {"more after the end", [](std::string s) { return s + "f 0.01 0 0 0 0 0 0\n"; },
        "follows the end line"},
+      {"a line over the limit", [&](std::string s) { return s.insert(firstFrame, std::string(kMaxTapeLineBytes + 1, 'f') + "\n"); },
+       "a line longer than"},
+      {"a safe area off the screen",
+       [&](std::string s) {
+         const size_t at = s.find("\nscreen ") + 1;
+         return s.replace(at, s.find('\n', at) - at, "screen 1080 1920 0 0 1080 4000");
+       },
+       "leaves the screen"},
+      {"a safe area of NaN",
+       [&](std::string s) {
+         const size_t at = s.find("\nscreen ") + 1;
+         return s.replace(at, s.find('\n', at) - at, "screen 1080 1920 nan 0 10 10");
+       },
+       "none negative"},
       {"cut before its end line", [&](std::string s) { return s.substr(0, end); }, nullptr},
       {"cut in a line", [&](std::string s) { return s.substr(0, end - 7); }, nullptr},
   };
@@ -301,6 +316,51 @@ TEST(ReplayProgram, ARecordingPlaysBackToTheSameScreenshotAndSettingsFile) {
   }
 }
 
+// A recording with a store as large as the store takes reads back on the build that made it.
+TEST(TapeLimits, TheReaderTakesWhatTheWriterWrites) {
+  test::TempDir dir;
+  TapeStart start;
+  start.build = buildVersion();
+  for (int i = 0; i < 150000; ++i) start.store.ints.push_back({"key " + std::to_string(i), i});
+  start.store.floats.push_back({std::string(kMaxStoreKeyBytes, '\x01'), 1.5f});
+  {
+    TapeWriter writer;
+    ASSERT_EQ(writer.open(dir / "big.rec", start), "");
+    writer.frame(0.016, {});
+    ASSERT_EQ(writer.close(), "");
+  }
+  Tape tape;
+  ASSERT_EQ(readTape(dir / "big.rec", tape), "");
+  EXPECT_EQ(tape.start.store.ints.size(), 150000u);
+  EXPECT_TRUE(tape.complete);
+  Tape scanned;
+  ASSERT_EQ(scanTape(dir / "big.rec", scanned), "");
+  EXPECT_EQ(scanned.frames(), 1u);
+  EXPECT_TRUE(scanned.entries.empty()) << "a scan keeps no frames in memory";
+}
+
+// Every file the game writes replaces what is at its path: a link there is replaced, never
+// written through, so a folder handed over with a bug report cannot aim the game's writes.
+TEST(ReplayProgram, ALinkInTheDataFolderIsReplacedNotWrittenThrough) {
+  test::TempDir dir;
+  const std::string rec = (dir / "run.rec").string();
+  std::filesystem::create_directories(dir / "A");
+  test::writeFile(dir / "A" / "settings.txt", formatStore({{{"Player Coins", 77}}, {}}));
+  ASSERT_EQ(skyhop("--scene 1 --frames 60 --record " + rec + " --data-dir " + (dir / "A").string()).status, 0);
+  test::writeFile(dir / "victim.txt", "the player's own file\n");
+  std::filesystem::create_directories(dir / "D");
+  std::filesystem::create_symlink(dir / "victim.txt", dir / "D" / "settings.txt");
+  const Ran play = skyhop("--replay " + rec + " --frames 10 --data-dir " + (dir / "D").string());
+  EXPECT_EQ(play.status, 0) << play.err;
+  EXPECT_EQ(test::readFile(dir / "victim.txt"), "the player's own file\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "D" / "settings.txt"));
+  const ParsedStore replayed = parseStore(test::readFile(dir / "D" / "settings.txt"));
+  EXPECT_TRUE(replayed.ok());
+  EXPECT_NE(std::find(replayed.data.ints.begin(), replayed.data.ints.end(),
+                      std::pair<std::string, int32_t>{"Player Coins", 77}),
+            replayed.data.ints.end());
+}
+
 TEST(ReplayProgram, RefusalsAreOneLineAndAFailingStatus) {
   test::TempDir dir;
   const std::string rec = (dir / "run.rec").string();
@@ -324,7 +384,10 @@ TEST(ReplayProgram, RefusalsAreOneLineAndAFailingStatus) {
       {"--replay " + (dir / "missing.rec").string(), "cannot be read"},
       {"--replay " + rec + " --seed 4 --frames 60", "--seed does not go with it"},
       {"--driver --record " + rec, "not with --driver"},
+      {"--replay " + (dir / "fifo.rec").string() + " --frames 60", "not a regular file"},
+      {"--replay " + dir.path().string() + " --frames 60", "not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((dir / "fifo.rec").c_str(), 0644), 0);
   for (const Case& c : cases) {
     const Ran r = skyhop(c.args + " --data-dir " + (dir / "B").string());
     EXPECT_EQ(r.status, 2) << c.args;

@@ -6,10 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <limits>
+#include <memory>
 
 #include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
@@ -480,15 +488,38 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromDefaults) {
   }
 }
 
-TEST_F(StoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
-  std::filesystem::create_directories(file / "inside");
-  Store store;
-  store.open(file, log);
-  EXPECT_EQ(warnings(log).size(), 1u);
-  store.setInt("GRAPHICS", 1);
-  store.close();
-  EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".damaged-1"));
-  EXPECT_TRUE(parseStore(readFile(file)).ok());
+// Anything but a regular file in the file's place is not read (a FIFO would hold the game at the
+// open) and not saved over: one warning, the game runs on defaults, the thing stays as it is.
+TEST_F(StoreTest, ANonFileInPlaceOfTheFileIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::filesystem::file_type type;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
+       std::filesystem::file_type::directory},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, std::filesystem::file_type::fifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    const std::filesystem::path path = here / "settings.txt";
+    c.make(path);
+    Log caseLog;
+    caseLog.setEcho(false);
+    Store store;
+    store.open(path, caseLog);
+    ASSERT_EQ(warnings(caseLog).size(), 1u);
+    EXPECT_NE(warnings(caseLog)[0].find("not a regular file"), std::string::npos) << warnings(caseLog)[0];
+    store.setInt("GRAPHICS", 1);
+    store.saveSoon();
+    store.waitIdle();
+    EXPECT_FALSE(store.close()) << "nothing can be saved in its place";
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), c.type);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".damaged-1"));
+    EXPECT_EQ(store.getInt("GRAPHICS"), 1);
+  }
 }
 
 TEST_F(StoreTest, SecondDamageGetsTheNextFreeName) {
@@ -533,7 +564,7 @@ TEST_F(StoreTest, ReadOnlyFolderWarnsAndKeepsTheValues) {
   EXPECT_EQ(store.getInt("MUSIC"), 1);
 }
 
-TEST_F(StoreTest, UnreadableFileIsMovedAside) {
+TEST_F(StoreTest, AnUnreadableFileIsKeptAndReadAgainBeforeTheFirstSave) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   writeFile(file, formatStore({{{"Player Coins", 3}}, {}}));
   std::filesystem::permissions(file, std::filesystem::perms::none);
@@ -541,7 +572,12 @@ TEST_F(StoreTest, UnreadableFileIsMovedAside) {
   store.open(file, log);
   EXPECT_EQ(warnings(log).size(), 1u);
   EXPECT_EQ(store.getInt("Player Coins"), 0);
-  EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged-1"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged-1"));
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  store.tick(5.0);
+  store.waitIdle();
+  store.tick(6.0);
+  EXPECT_EQ(store.getInt("Player Coins"), 3);
 }
 
 TEST_F(StoreTest, DiskFullWarnsThenTheNextChangeRetries) {
@@ -690,20 +726,163 @@ TEST_F(StoreTest, AFileDamagedWhileTheGameRunsIsMovedAsideAtTheNextSave) {
       << "every value this copy holds, not only its last change";
 }
 
-TEST_F(StoreTest, ACopyStuckHoldingTheLockDelaysAQuitButDoesNotLoseIt) {
+TEST_F(StoreTest, ACopyStuckHoldingTheLockDelaysAQuitForABoundedTimeAndNothingIsWrittenWithoutIt) {
+  writeFile(file, formatStore({{{"Player Coins", 500}}, {}}));
   Store store;
   store.open(file, log);
   store.waitIdle();
+  store.setLockPatience(std::chrono::milliseconds(100));
   const FileLock stuck(lockFileFor(file));
   ASSERT_TRUE(stuck.held());
   ASSERT_FALSE(FileLock(lockFileFor(file), std::chrono::milliseconds(0)).held())
       << "locks exclude in-process";
   store.setInt("Player Coins", 3);
-  store.close();  // waits FileLock::kPatience, then saves without the lock
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(store.close()) << "a save, then one retry, each giving up after the patience";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   ASSERT_EQ(warnings(log).size(), 1u);
-  EXPECT_NE(warnings(log)[0].find("without the lock"), std::string::npos) << warnings(log)[0];
+  EXPECT_NE(warnings(log)[0].find("another copy"), std::string::npos) << warnings(log)[0];
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 500) << "nothing written without the lock";
+}
+
+// Held between its temporary file and its rename, with the lock, until released.
+std::mutex stallMutex;
+std::condition_variable stallChanged;
+bool stallArmed = false, stalled = false, stallReleased = false;
+
+void releaseStall() {
+  {
+    std::lock_guard lock(stallMutex);
+    stallReleased = true;
+  }
+  stallChanged.notify_all();
+}
+
+void stallOnce(const std::filesystem::path&) {
+  std::unique_lock lock(stallMutex);
+  if (!stallArmed) return;
+  stallArmed = false;
+  stalled = true;
+  stallChanged.notify_all();
+  stallChanged.wait(lock, [] { return stallReleased; });
+}
+
+// Copy A stalls in its rename window (a slow disk, a debugger); copy B gives up on the lock and keeps
+// its change in memory instead of writing; A's late rename then cannot undo B's change, which B's
+// retry writes over A's file.
+TEST_F(StoreTest, ACopyStalledInItsRenameWindowCannotUndoTheOthersChange) {
+  Log logB;
+  logB.setEcho(false);
+  Store a, b;
+  a.open(file, log);
+  b.open(file, logB);
+  a.waitIdle();
+  b.waitIdle();
+  b.setLockPatience(std::chrono::milliseconds(200));
+  // Released however the test ends, before the stores close: A's writer must not stay stalled.
+  const std::unique_ptr<void, void (*)(void*)> release(&stallArmed, [](void*) {
+    releaseStall();
+    beforeRenameHook = nullptr;
+  });
+  beforeRenameHook = stallOnce;
+  stallArmed = true;
+  a.setInt("Player Coins", 500);
+  a.saveSoon();
+  {
+    std::unique_lock lock(stallMutex);
+    ASSERT_TRUE(stallChanged.wait_for(lock, std::chrono::seconds(10), [] { return stalled; }));
+  }
+  b.setInt("Player Coins", 600);
+  b.saveSoon();
+  b.waitIdle();
+  ASSERT_EQ(warnings(logB).size(), 1u);
+  EXPECT_NE(warnings(logB)[0].find("values kept in memory"), std::string::npos) << warnings(logB)[0];
+  EXPECT_FALSE(std::filesystem::exists(file)) << "B wrote without the lock";
+  releaseStall();
+  a.waitIdle();
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 500);
+
+  b.tick(10.0);  // the retry
+  b.waitIdle();
+  b.tick(10.1);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 600);
+  EXPECT_EQ(b.getInt("Player Coins"), 600) << "B did not take A's older value back";
+  a.setInt("MUSIC", 1);
+  a.saveSoon();
+  a.waitIdle();
+  a.tick(1.0);
+  EXPECT_EQ(a.getInt("Player Coins"), 600) << "A takes B's newer value after its next save";
   EXPECT_EQ(parseStore(readFile(file)).data.ints,
-            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 3}}));
+            (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Coins", 600}}));
+}
+
+std::atomic<int> failReadsWith{0};
+
+bool failRead(const std::filesystem::path&) {
+  errno = failReadsWith;
+  return failReadsWith != 0;
+}
+
+// A read error that may pass (too many open files, a disk error, a signal, a busy device) at the
+// start: the file is kept and not saved over; the first save that reads it takes its values back
+// instead of the defaults the game ran on.
+TEST_F(StoreTest, APassingReadErrorAtTheStartKeepsTheFileAndItsValuesComeBack) {
+  const std::string good = formatStore({{{"Player Best", 7}, {"Player Coins", 500}}, {}});
+  readFailureHook = failRead;
+  for (const int error : {EMFILE, EIO, EINTR, EAGAIN}) {
+    SCOPED_TRACE(std::strerror(error));
+    TempDir here;
+    const std::filesystem::path path = here / "settings.txt";
+    writeFile(path, good);
+    Log caseLog;
+    caseLog.setEcho(false);
+    Store store;
+    failReadsWith = error;
+    store.open(path, caseLog);
+    store.setInt("Player Coins", 2);  // a change made on the defaults does not go over the file's value
+    store.setInt("MUSIC", 1);
+    store.tick(5.0);
+    store.waitIdle();
+    ASSERT_EQ(warnings(caseLog).size(), 2u) << "the open, then the save that could not read it";
+    EXPECT_NE(warnings(caseLog)[0].find("kept"), std::string::npos) << warnings(caseLog)[0];
+    EXPECT_EQ(store.getInt("Player Best"), 0) << "defaults meanwhile";
+    EXPECT_EQ(readFile(path), good);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".damaged-1"));
+    failReadsWith = 0;
+    store.tick(6.5);  // the retry
+    store.waitIdle();
+    store.tick(6.6);
+    EXPECT_EQ(store.getInt("Player Coins"), 500);
+    EXPECT_EQ(store.getInt("Player Best"), 7);
+    EXPECT_EQ(store.getInt("MUSIC"), 1);
+    EXPECT_EQ(parseStore(readFile(path)).data.ints,
+              (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
+  }
+  readFailureHook = nullptr;
+}
+
+// The store refuses what would make a file its own reader calls damaged.
+TEST_F(StoreTest, AKeyTheFileCouldNotHoldIsRefused) {
+  Store store;
+  store.open(file, log);
+  EXPECT_FALSE(store.setInt(std::string(kMaxStoreKeyBytes + 1, 'k'), 1));
+  EXPECT_TRUE(store.setInt(std::string(kMaxStoreKeyBytes, 'k'), 1));
+  const size_t perKey = storeLineBytesAtMost(kMaxStoreKeyBytes);
+  size_t taken = 1;
+  for (size_t i = 0; i < kMaxStoreFileBytes / perKey + 2; ++i) {
+    std::string key(kMaxStoreKeyBytes, '\x01');
+    key.replace(0, 12, std::to_string(1000000000000 + i));
+    taken += store.setFloat(key, 1.0f);
+  }
+  EXPECT_LT(taken, kMaxStoreFileBytes / perKey + 2) << "the file is full";
+  EXPECT_TRUE(store.setInt(std::string(kMaxStoreKeyBytes, 'k'), 2)) << "a key already there still changes";
+  store.close();
+  EXPECT_TRUE(warnings(log).empty());
+  Store again;
+  Log againLog;
+  reopen(again, againLog);
+  EXPECT_TRUE(warnings(againLog).empty()) << "the file the store wrote reads back";
+  EXPECT_EQ(again.floatKeys().size(), taken - 1);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ At each size it loads a run, taps it, steers it by key presses sent as real inpu
 then loads the menu, takes screenshots, and checks from the page's own status and driver answers
 that the sound waited for the tap, frames ran, the character climbed, and each screenshot has real
 content. At the first size a setting is written, the page reloaded, and the setting must still be
-there.
+there; then a second tab must wait while the first plays and start, with the first tab's change,
+once it is closed, and a change of each tab must survive a reload.
 
 With --store, first the settings file across the two builds: the browser build (run by node)
 writes it and the desktop build reads it back bit for bit, then the other way round, and both
@@ -535,6 +536,48 @@ class Test:
         self.shoot(wd, f"{name}-{size}.png", size)
         self.check(isolated[0] and top > start[1] + 3, f"{size}, {how}: the bot climbs from {start[1]:.2f} to {top:.2f}")
 
+    def wait_synced(self, wd, before):
+        end = min(time.monotonic() + 10, self.deadline)
+        while time.monotonic() < end and wd.js("return Module.skyhopSynced;") <= before:
+            time.sleep(0.1)
+        return wd.js("return Module.skyhopSynced;") > before
+
+    def two_tabs(self, wd, base):
+        """A second tab of the game waits while the first plays, and starts once it is closed with
+        the first tab's change; its own change then survives a reload: no tab undoes another's."""
+        url = base + "?scene=0"
+        wd.open(url)
+        if not self.wait_frames(wd, 5, 60):
+            return self.check(False, "two tabs: the first tab runs")
+        first = wd.call("GET", wd.s("/window"))
+        synced = wd.js("return Module.skyhopSynced;")
+        self.command(wd, 'set-int "Tab One" 1')
+        self.check(self.wait_synced(wd, synced), "two tabs: the first tab's change reached the storage")
+        second = wd.call("POST", wd.s("/window/new"), {"type": "tab"})["handle"]
+        wd.call("POST", wd.s("/window"), {"handle": second})
+        wd.open(url)
+        time.sleep(3)
+        waiting = wd.js("return !!(window.Module && Module.skyhopWaitingForTab) && !Module.calledRun && "
+                        "!!document.getElementById('skyhop-other-tab');")
+        self.check(waiting, "two tabs: the second tab waits and says the game is open in another tab")
+        wd.call("POST", wd.s("/window"), {"handle": first})
+        wd.call("DELETE", wd.s("/window"))
+        wd.call("POST", wd.s("/window"), {"handle": second})
+        started = self.wait_frames(wd, 5, 60)
+        if not self.check(bool(started) and started.get("frames", 0) >= 5,
+                          "two tabs: the second tab starts once the first is closed"):
+            return
+        one = self.command(wd, 'get-int "Tab One"').get("value")
+        self.check(one == 1, f"two tabs: the second tab has the first tab's change ({one})")
+        synced = wd.js("return Module.skyhopSynced;")
+        self.command(wd, 'set-int "Tab Two" 2')
+        self.wait_synced(wd, synced)
+        wd.open(url)
+        if not self.wait_frames(wd, 5, 60):
+            return self.check(False, "two tabs: the page runs after the reload")
+        both = [self.command(wd, f'get-int "Tab {n}"').get("value") for n in ("One", "Two")]
+        self.check(both == [1, 2], f"two tabs: after a reload both tabs' changes are there ({both})")
+
     def store_roundtrip(self, web_js, desktop, vectors):
         with tempfile.TemporaryDirectory(prefix="skyhop-store-") as tmp:
             web, desk = os.path.join(tmp, "web.txt"), os.path.join(tmp, "desktop.txt")
@@ -580,6 +623,7 @@ class Test:
                     try:  # the browser goes with the session, whatever happens
                         if i == 0:
                             self.persistence(wd, base)
+                            self.two_tabs(wd, base)
                         self.run(wd, base, w, h, scale)
                         if i == 0:
                             self.phone(wd, base, f"{w * scale}x{h * scale}")

@@ -8,11 +8,39 @@ Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('skyhop-data');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('skyhop: the saved settings could not be read (' + err + '); starting afresh');
-    removeRunDependency('skyhop-data');
+  skyhopOneTab(function () {
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('skyhop: the saved settings could not be read (' + err + '); starting afresh');
+      removeRunDependency('skyhop-data');
+    });
   });
 });
+
+// One tab plays at a time: each tab's sync writes its whole copy of the settings folder, so two
+// playing tabs would undo each other's changes. Another tab waits, says so, and starts (reading the
+// storage only then) once the playing one is closed. Module.skyhopWaitingForTab is true meanwhile.
+function skyhopOneTab(start) {
+  if (!skyhopPage || !navigator.locks) return start();
+  var hold = function () { return new Promise(function () {}); };  // for as long as the page lives
+  navigator.locks.request('skyhop-settings', { ifAvailable: true }, function (lock) {
+    if (lock) {
+      start();
+      return hold();
+    }
+    Module['skyhopWaitingForTab'] = true;
+    var note = document.createElement('p');
+    note.id = 'skyhop-other-tab';
+    note.textContent = 'Skyhop is open in another tab. It starts here when that tab is closed.';
+    note.style.cssText = 'position:fixed;top:40%;left:0;right:0;text-align:center;color:#fff;font:20px sans-serif';
+    document.body.appendChild(note);
+    return navigator.locks.request('skyhop-settings', function () {
+      Module['skyhopWaitingForTab'] = false;
+      note.remove();
+      start();
+      return hold();
+    });
+  });
+}
 
 // The game calls this after each write of its settings file; one sync runs at a time, and
 // another follows when more came in meanwhile. A sync can fail when the writer replaced a file

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the browser build on 127.0.0.1 only, with the headers the game's threads need
-(cross-origin isolation), the wasm type, and gzip for the browsers that take it.
+(cross-origin isolation), the wasm type, and gzip for the browsers that take it. Files only: no
+folder listings, no link out of the site; idle connections are closed after 30 s (--idle).
 
-Usage: serve.py SITE_DIR [--port N] [--quiet]   (port 0: any free one)
+Usage: serve.py SITE_DIR [--port N] [--quiet] [--idle SECONDS]   (port 0: any free one)
 Prints the page's address on its first line, then serves until stopped."""
 import argparse
 import functools
@@ -19,6 +20,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     quiet = False
     packed = {}  # path -> (mtime, gzipped bytes)
+    # An idle connection is closed after this many seconds instead of holding its thread for ever.
+    timeout = 30
+
+    def site_file(self):
+        """The file the request names, when it is a regular file inside the site (no link leads
+        out of it); None otherwise."""
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        site = os.path.realpath(self.directory)
+        real = os.path.realpath(path)
+        if not real.startswith(site + os.sep) or not os.path.isfile(real):
+            return None
+        return real
+
+    def send_head(self):
+        # Files only: no folder listings, nothing a link points to outside the site.
+        if self.site_file() is None:
+            self.send_error(404, "File not found")
+            return None
+        return super().send_head()
+
+    def list_directory(self, path):
+        self.send_error(404, "File not found")
+        return None
 
     def end_headers(self):
         # SharedArrayBuffer, which the threads share memory through, needs an isolated page.
@@ -29,10 +55,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def do_GET(self):
-        path = self.translate_path(self.path)
-        if os.path.isdir(path):
-            path = os.path.join(path, "index.html")
-        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
+        path = self.site_file()
+        if "gzip" not in self.headers.get("Accept-Encoding", "") or path is None:
             return super().do_GET()
         body = self.gzipped(path)
         self.send_response(200)
@@ -61,10 +85,12 @@ def main():
     parser.add_argument("site", help="the folder with index.html")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--idle", type=float, default=Handler.timeout, help="seconds an idle connection is kept")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.exit(f"serve.py: no index.html in {args.site}: run make web first")
     Handler.quiet = args.quiet
+    Handler.timeout = args.idle
     handler = functools.partial(Handler, directory=args.site)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
