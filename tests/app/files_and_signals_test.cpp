@@ -74,7 +74,9 @@ TEST(GameFiles, AFullDiskOrADeviceIsAFailureNeverASuccess) {
       EXPECT_FALSE(contains(run.errors, "wrote ")) << run.errors;
       EXPECT_FALSE(contains(run.errors, "recorded 3000 frames")) << run.errors;
     }
-    if (c.target) EXPECT_FALSE(std::filesystem::exists(dir / c.target)) << "no half-written file";
+    if (c.target) {
+      EXPECT_FALSE(std::filesystem::exists(dir / c.target)) << "no half-written file";
+    }
   }
 }
 
