@@ -1,11 +1,11 @@
 #include "engine/render/ui_layout.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/platform/compat.h"
 #include "engine/render/button.h"
 #include "engine/render/canvas.h"
 #include "engine/render/slider.h"
@@ -74,7 +74,7 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
 struct Mix {
   uint64_t h = 1469598103934665603ull;
   void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
-  void operator()(float v) { (*this)(uint64_t(std::bit_cast<uint32_t>(v))); }
+  void operator()(float v) { (*this)(uint64_t(bitCast<uint32_t>(v))); }
   void operator()(Vec2 v) { (*this)(v.x), (*this)(v.y); }
 };
 
