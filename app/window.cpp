@@ -344,7 +344,7 @@ void WindowLoop::syncScreen() {
 }
 
 void WindowLoop::pace(uint64_t frameStart) {
-  const int fps = vsync_ ? kVsyncSafetyCap : std::max(QualitySettings::current().frameCap, 1);
+  const int fps = vsync_ ? kVsyncSafetyCap : std::max(engine_.quality().current().frameCap, 1);
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / uint64_t(fps);
   // Keep the cadence; a frame that started a whole period late sets a new one instead of a burst.
