@@ -366,6 +366,7 @@ void WindowLoop::close() {
   input_.reset();  // its controllers close before their subsystem does
   if (renderer_) {
     // Textures belong to the renderer: let go of them while it still exists.
+    if (render_) render_->rendererDestroyed();
     if (sprites_ && sprites_->renderer() == renderer_) sprites_->setRenderer(nullptr);
     if (auto* ui = engine_.system<UiSystem>()) ui->rendererLost();
     SDL_DestroyRenderer(renderer_);
