@@ -8,7 +8,7 @@
 
 #include "engine/core/handlers.h"
 #include "engine/core/object.h"
-#include "engine/core/scenes.h"
+#include "engine/core/scene_registry.h"
 #include "engine/core/sequence.h"
 #include "engine/core/system.h"
 #include "engine/core/template.h"

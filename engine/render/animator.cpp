@@ -8,10 +8,6 @@
 
 namespace sky {
 
-namespace {
-
-}  // namespace
-
 const AnimatorState* AnimatorController::find(std::string_view name) const {
   for (const auto& s : states)
     if (s.name == name) return &s;

@@ -72,7 +72,8 @@ bool RenderSystem::wouldShow(const SpriteRenderer& sprite) const {
 }
 
 void RenderSystem::applyQuality() {
-  const QualityPreset& q = engine_ ? engine_->quality().current() : QualitySettings::preset(QualitySettings::kDefaultLevel);
+  const QualityPreset& q =
+      engine_ ? engine_->quality().current() : QualitySettings::preset(QualitySettings::kDefaultLevel);
   sprites_.setLinearFiltering(q.linearFiltering);
 }
 

@@ -207,7 +207,8 @@ TEST(Text, BadNumbersDrawSanelyOrNotAtAll) {
     const char* what;
     std::function<bool(int ink)> sane;
   } cases[] = {
-      {std::numeric_limits<float>::quiet_NaN(), "no number: the body size", [&](int ink) { return ink == body; }},
+      {std::numeric_limits<float>::quiet_NaN(), "no number: the body size",
+       [&](int ink) { return ink == body; }},
       {-5.f, "negative: nothing", [](int ink) { return ink == 0; }},
       {0.f, "zero: nothing", [](int ink) { return ink == 0; }},
       {1e9f, "huge: the largest size, drawn", [&](int ink) { return ink > body; }},
