@@ -16,14 +16,6 @@ namespace sky {
 
 namespace {
 
-// Built by appending: gcc 12 at -O3 warns falsely on `"'" + std::string(...)` (a string inserted at 0).
-std::string quoted(std::string_view word) {
-  std::string q = "'";
-  q += word;
-  q += '\'';
-  return q;
-}
-
 constexpr size_t kMaxText = 256 * 1024;
 constexpr size_t kMaxArpeggio = 16;
 constexpr size_t kMaxTracks = 8;
@@ -111,14 +103,14 @@ bool Parser::args(const Tokens& t, size_t minArgs, size_t maxArgs) {
   if (n >= minArgs && n <= maxArgs) return true;
   std::string want = minArgs == maxArgs ? std::to_string(minArgs)
                                         : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
-  return fail(quoted(t[0]) + " takes " + want + " value(s), got " + std::to_string(n));
+  return fail("'" + std::string(t[0]) + "' takes " + want + " value(s), got " + std::to_string(n));
 }
 
 bool Parser::number(std::string_view word, Range range, float& value) {
   float v = 0.0f;
   auto [end, ec] = floatFromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) {
-    return fail(quoted(word) + " is not a number");
+    return fail("'" + std::string(word) + "' is not a number");
   }
   value = range.clamp(v);
   return true;
@@ -159,7 +151,7 @@ bool Parser::note(std::string_view word, int& value, float& velocity) {
   static constexpr int kSemis[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   char letter = word.empty() ? '?' : static_cast<char>(word[0] & ~0x20);
   if (letter < 'A' || letter > 'G' || word.size() < 2)
-    return fail(quoted(word) + " is not a note");
+    return fail("'" + std::string(word) + "' is not a note");
   int semi = kSemis[letter - 'A'];
   size_t i = 1;
   if (word[i] == '#')
@@ -169,7 +161,7 @@ bool Parser::note(std::string_view word, int& value, float& velocity) {
   int octave = 0;
   auto [end, ec] = std::from_chars(word.data() + i, word.data() + word.size(), octave);
   if (i == word.size() || ec != std::errc() || end != word.data() + word.size()) {
-    return fail(quoted(word) + " is not a note");
+    return fail("'" + std::string(word) + "' is not a note");
   }
   int midi = 12 * (octave + 1) + semi;
   if (midi < 0 || midi > 127) return fail("note '" + std::string(word) + "' is out of range");
@@ -318,16 +310,16 @@ bool Parser::musicKey(const Tokens& t) {
   }
   if (inPattern_) {
     if (key == "notes") return notesKey(t, patterns_.back());
-    return fail(quoted(key) + " in pattern '" + patterns_.back().name + "': a pattern holds only notes");
+    return fail("'" + std::string(key) + "' in pattern '" + patterns_.back().name + "': a pattern holds only notes");
   }
   MusicTrack* tr = track();
   if (key == "notes" || key == "play") {
-    if (!tr) return fail(quoted(key) + " before any 'track'");
+    if (!tr) return fail("'" + std::string(key) + "' before any 'track'");
     return key == "notes" ? notesKey(t, *tr) : playKey(t, *tr);
   }
   if (tr) {
     if (key == "freq" || key == "duration" || key == "arp" || key == "arp_step" || key == "seed") {
-      return fail(quoted(key) + " is not a track setting");
+      return fail("'" + std::string(key) + "' is not a track setting");
     }
     return toneKey(t, tr->tone);
   }

@@ -13,13 +13,6 @@ namespace {
 
 using Limits = std::numeric_limits<float>;
 
-// "k" and a number, appended: gcc 12 at -O3 warns falsely on "k" + std::to_string(n).
-std::string key(int n) {
-  std::string k = "k";
-  k += std::to_string(n);
-  return k;
-}
-
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The shop's accumulation: default 1.0, plus 0.1 in single precision per upgrade.
@@ -89,7 +82,7 @@ TEST(StoreFormat, FloatsReadBackBitForBit) {
                          -Limits::infinity()};
   StoreData data;
   for (size_t i = 0; i < std::size(cases); ++i)
-    data.floats.emplace_back(key(100 + int(i)), cases[i]);
+    data.floats.emplace_back("k" + std::to_string(100 + i), cases[i]);
   const ParsedStore parsed = parseStore(formatStore(data));
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ASSERT_EQ(parsed.data.floats.size(), std::size(cases));
@@ -111,10 +104,10 @@ TEST(StoreFormat, IntExtremesReadBack) {
   const int32_t cases[] = {0, -1, 99999, std::numeric_limits<int32_t>::max(),
                            std::numeric_limits<int32_t>::min()};
   StoreData data;
-  for (int32_t v : cases) data.ints.emplace_back(key(v), v);
+  for (int32_t v : cases) data.ints.emplace_back("k" + std::to_string(v), v);
   const ParsedStore parsed = parseStore(formatStore(data));
   ASSERT_TRUE(parsed.ok()) << parsed.error;
-  for (const auto& [key, value] : parsed.data.ints) EXPECT_EQ(sky::key(value), key);
+  for (const auto& [key, value] : parsed.data.ints) EXPECT_EQ("k" + std::to_string(value), key);
 }
 
 TEST(StoreFormat, AnyKeyBytesReadBack) {

@@ -28,10 +28,7 @@ struct Printer : Describer {
         return v.text;
       case FieldValue::Kind::List: {
         std::string s = "[";
-        for (auto& item : v.list) {
-          if (s.size() > 1) s += ',';
-          s += print(item);
-        }
+        for (auto& item : v.list) s += (s.size() > 1 ? "," : "") + print(item);
         return s + "]";
       }
       default:

@@ -20,13 +20,6 @@ struct Values {
   std::vector<std::pair<std::string, int>> ints;
 };
 
-// A letter and a number, appended: gcc 12 at -O3 warns falsely on "f" + std::to_string(n).
-std::string named(char letter, size_t n) {
-  std::string name(1, letter);
-  name += std::to_string(n);
-  return name;
-}
-
 // The same list on every build: edge cases, every power of two with its neighbours (the gap
 // below one is half the gap above), and bit patterns from a fixed generator.
 Values hardValues() {
@@ -62,14 +55,14 @@ Values hardValues() {
     if (!std::isnan(v)) f.push_back(v);
   }
   Values out;
-  for (size_t i = 0; i < f.size(); ++i) out.floats.emplace_back(named('f', i), f[i]);
+  for (size_t i = 0; i < f.size(); ++i) out.floats.emplace_back("f" + std::to_string(i), f[i]);
   // Keys the file has to quote.
   out.floats.emplace_back("Music Volume", 0.7f);
   out.floats.emplace_back("quote \" and \\ back", -1.5f);
   out.floats.emplace_back("tab\tnew\nline", 2.0f);
   out.floats.emplace_back("\xC3\xA9t\xC3\xA9", 1e-30f);
   for (int v : {INT_MIN, INT_MAX, 0, -1, 1, 42, -1000000})
-    out.ints.emplace_back(named('i', out.ints.size()), v);
+    out.ints.emplace_back("i" + std::to_string(out.ints.size()), v);
   out.ints.emplace_back("Player Coins", 1234);
   return out;
 }
