@@ -26,7 +26,7 @@ FUZZ_TARGETS   = store driver replay
 # How long `make fuzz` runs each target; `make test` runs each for a few seconds.
 FUZZ_SECONDS  ?= 60
 
-.PHONY: play test test-asan deps fuzz-deps build fuzz-build fuzz bench clean format check-levels web web-deps \
+.PHONY: play test test-asan deps fuzz-deps build fuzz-build fuzz bench clean format format-check check-levels web web-deps \
         serve-web test-web
 
 play: build
@@ -100,6 +100,10 @@ fuzz-deps:
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails, naming each file and line, where a tracked C++ file is off the project's format.
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(WEB)

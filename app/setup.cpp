@@ -101,7 +101,7 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   e.addSystem(std::make_unique<UiSystem>(e));
   e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
   e.addSystem(std::make_unique<LocalAds>(e));
-  Animator::setClipPlayer(playClipOn);
+  e.setClipPlayer(playClipOn);
   if (headless) {
     if (auto render = RenderSystem::offscreen(*app->sprites, e.log(), app->screenWidth, app->screenHeight)) {
       render->setDrawEachFrame(false);

@@ -352,7 +352,7 @@ void WindowLoop::syncScreen() {
 }
 
 void WindowLoop::pace(uint64_t frameStart) {
-  const int fps = vsync_ ? kVsyncSafetyCap : std::max(QualitySettings::current().frameCap, 1);
+  const int fps = vsync_ ? kVsyncSafetyCap : std::max(engine_.quality().current().frameCap, 1);
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / uint64_t(fps);
   // Keep the cadence; a frame that started a whole period late sets a new one instead of a burst.
@@ -374,6 +374,7 @@ void WindowLoop::close() {
   input_.reset();  // its controllers close before their subsystem does
   if (renderer_) {
     // Textures belong to the renderer: let go of them while it still exists.
+    if (render_) render_->rendererDestroyed();
     if (sprites_ && sprites_->renderer() == renderer_) sprites_->setRenderer(nullptr);
     if (auto* ui = engine_.system<UiSystem>()) ui->rendererLost();
     SDL_DestroyRenderer(renderer_);

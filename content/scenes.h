@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/scenes.h"
+#include "engine/core/scene_registry.h"
 
 namespace sky {
 

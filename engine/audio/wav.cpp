@@ -16,7 +16,7 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 void putTag(std::vector<uint8_t>& out, std::string_view tag) {
-  out.insert(out.end(), tag.begin(), tag.end());
+  for (char c : tag) out.push_back(static_cast<uint8_t>(c));  // gcc 12 -O3 warns on the insert
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -88,9 +89,9 @@ class Behaviour : public Component {
   /// Once, before the object's first frame or physics step; not at activation time.
   virtual void onStart() {}
   /// Every drawn frame; deltaTime() is the scaled frame time.
-  virtual void onFrame() { walkedEachFrame_ = false; }  // not overridden: the walk skips it from now on
+  virtual void onFrame() {}
   /// Every fixed physics step; deltaTime() is the step length.
-  virtual void onPhysicsStep() { walkedEachStep_ = false; }
+  virtual void onPhysicsStep() {}
   /// Another collider entered a trigger area of this object (or this object entered one).
   virtual void onTriggerEnter(Collider2D& /*other*/) {}
   /// A solid collision began.
@@ -119,6 +120,14 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class GameObject;
+  /// The walks skip a handler the class leaves as Behaviour's: found from the type, at add<T>().
+  template <class T>
+  void findHandlers() {
+    walkedEachFrame_ = !std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>;
+    walkedEachStep_ = !std::is_same_v<decltype(&T::onPhysicsStep), void (Behaviour::*)()>;
+  }
+
   bool loaded_ = false;
   bool started_ = false;
   bool queuedLoad_ = false;  // waits in the open load batch

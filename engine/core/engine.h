@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "engine/core/handlers.h"
 #include "engine/core/object.h"
-#include "engine/core/scenes.h"
+#include "engine/core/scene_registry.h"
 #include "engine/core/sequence.h"
 #include "engine/core/system.h"
 #include "engine/core/template.h"
@@ -16,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/platform/quality.h"
 #include "engine/platform/random.h"
 #include "engine/store/store.h"
 
@@ -50,8 +52,17 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   World& world() { return world_; }
-  Time& time() { return time_; }
+  /// Read only: the loop advances it; the time scale is set through setTimeScale.
   const Time& time() const { return time_; }
+  /// 1 normal, 0 frozen; negative or non-finite values clamp to 0.
+  void setTimeScale(float scale) { time_.setTimeScale(scale); }
+  /// This engine's quality level (what the particles, the filtering and the frame cap follow).
+  QualitySettings& quality() { return quality_; }
+  const QualitySettings& quality() const { return quality_; }
+  /// Plays a one-shot clip on an object (an animator's state entry); the audio side installs it.
+  using ClipPlayer = std::function<void(GameObject&, const std::string& clip)>;
+  void setClipPlayer(ClipPlayer player) { clipPlayer_ = std::move(player); }
+  const ClipPlayer& clipPlayer() const { return clipPlayer_; }
   Scheduler& sequences() { return sequences_; }
   SceneRegistry& scenes() { return scenes_; }
   Store& store() { return store_; }
@@ -118,6 +129,8 @@ class Engine {
   Device device_;
   Input input_;
   Time time_;
+  QualitySettings quality_;
+  ClipPlayer clipPlayer_;
   std::vector<std::unique_ptr<System>> systems_;
   Scheduler sequences_{time_.time};
   SceneRegistry scenes_;
@@ -127,6 +140,8 @@ class Engine {
   double accumulator_ = 0;
   int activeScene_ = -1;
   std::optional<int> pendingScene_;
+
+  friend struct TimeForTests;  // tests that put the clock at a given moment
 };
 
 }  // namespace sky

@@ -97,6 +97,7 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    if constexpr (std::is_base_of_v<Behaviour, T>) ref.template findHandlers<T>();
     attach(std::move(component));
     return ref;
   }

@@ -23,4 +23,19 @@ bool adResultFromName(std::string_view name, AdResult& out) {
   return false;
 }
 
+AdListening& AdListening::operator=(AdListening&& other) noexcept {
+  if (this != &other) {
+    reset();
+    service_ = std::exchange(other.service_, nullptr);
+    listener_ = std::exchange(other.listener_, nullptr);
+  }
+  return *this;
+}
+
+void AdListening::reset() {
+  if (service_) service_->removeListener(*listener_);
+  service_ = nullptr;
+  listener_ = nullptr;
+}
+
 }  // namespace sky

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/system.h"
 
@@ -28,6 +29,26 @@ class AdListener {
   virtual void onAdsFinish(const std::string& /*placement*/, AdResult /*result*/) {}
 };
 
+class AdService;
+
+/// A listener's place on the service: removes the listener when it goes (or on reset), so a
+/// listener that holds its handle as a member cannot be called after it is destroyed. The service
+/// must outlive the handle (the engine's services outlive every object).
+class AdListening {
+ public:
+  AdListening() = default;
+  AdListening(AdService& service, AdListener& listener) : service_(&service), listener_(&listener) {}
+  AdListening(AdListening&& other) noexcept { *this = std::move(other); }
+  AdListening& operator=(AdListening&& other) noexcept;
+  ~AdListening() { reset(); }
+  void reset();
+  explicit operator bool() const { return service_ != nullptr; }
+
+ private:
+  AdService* service_ = nullptr;
+  AdListener* listener_ = nullptr;
+};
+
 /// The advertising service: ads in named placements (slots), shown full screen over the game.
 /// Find it with `engine.system<AdService>()`; it may be missing, which reads as never ready.
 class AdService : public System {
@@ -44,9 +65,14 @@ class AdService : public System {
   /// and a failed finish; one asked for while another is on screen reports an error only.
   virtual void show(std::string_view placement) = 0;
   /// Listeners are called in the order they were added; adding one twice adds it once. A listener
-  /// must be removed before it is destroyed.
+  /// must be removed before it is destroyed: listen() hands out a handle that does it.
   virtual void addListener(AdListener& listener) = 0;
   virtual void removeListener(AdListener& listener) = 0;
+  /// Adds the listener until the handle goes.
+  [[nodiscard]] AdListening listen(AdListener& listener) {
+    addListener(listener);
+    return {*this, listener};
+  }
 };
 
 }  // namespace sky

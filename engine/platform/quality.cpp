@@ -1,7 +1,6 @@
 #include "engine/platform/quality.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace sky {
 
@@ -13,17 +12,11 @@ constexpr QualityPreset kPresets[QualitySettings::kLevelCount] = {
     {"High", 1.0f, true, 60, 1},       {"Very High", 1.0f, true, 60, 2}, {"Ultra", 1.5f, true, 120, 2},
 };
 
-std::atomic<int> gLevel{QualitySettings::kDefaultLevel};
-
 int clampLevel(int level) { return std::clamp(level, 0, QualitySettings::kLevelCount - 1); }
 
 }  // namespace
 
-int QualitySettings::level() { return gLevel.load(std::memory_order_relaxed); }
-
-void QualitySettings::setLevel(int level) { gLevel.store(clampLevel(level), std::memory_order_relaxed); }
-
-const QualityPreset& QualitySettings::current() { return kPresets[level()]; }
+void QualitySettings::setLevel(int level) { level_ = clampLevel(level); }
 
 const QualityPreset& QualitySettings::preset(int level) { return kPresets[clampLevel(level)]; }
 

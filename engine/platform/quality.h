@@ -13,24 +13,27 @@ struct QualityPreset {
   int backgroundDetail = 2;     // 0 plain sky .. 2 every background layer
 };
 
-/// The process-wide quality level, 0 ("Very Low") .. 5 ("Ultra"). The game's "high" setting is
-/// level 4 and its "low" setting level 1. The render system applies the filtering, the particle
-/// systems the density, the app the frame cap.
+/// A quality level, 0 ("Very Low") .. 5 ("Ultra"); each engine owns one (Engine::quality()). The
+/// game's "high" setting is level 4 and its "low" setting level 1. The render system applies the
+/// filtering, the particle systems the density, the app the frame cap.
 class QualitySettings {
  public:
   static constexpr int kLevelCount = 6;
   static constexpr int kDefaultLevel = 4;
 
   /// The current level.
-  static int level();
+  int level() const { return level_; }
   /// Sets the level, clamped to [0, kLevelCount - 1].
-  static void setLevel(int level);
+  void setLevel(int level);
   /// The preset of the current level.
-  static const QualityPreset& current();
+  const QualityPreset& current() const { return preset(level_); }
   /// The preset of a level, clamped to the known range.
   static const QualityPreset& preset(int level);
   /// Level names in level order ("Very Low" .. "Ultra").
   static std::vector<std::string> names();
+
+ private:
+  int level_ = kDefaultLevel;
 };
 
 }  // namespace sky

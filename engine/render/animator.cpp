@@ -2,19 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace sky {
-
-namespace {
-
-Animator::ClipPlayer& clipPlayer() {
-  static Animator::ClipPlayer player;
-  return player;
-}
-
-}  // namespace
 
 const AnimatorState* AnimatorController::find(std::string_view name) const {
   for (const auto& s : states)
@@ -26,8 +18,6 @@ const AnimatorState* AnimatorController::initial() const {
   if (const AnimatorState* s = find(defaultState)) return s;
   return states.empty() ? nullptr : &states.front();
 }
-
-void Animator::setClipPlayer(ClipPlayer player) { clipPlayer() = std::move(player); }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
@@ -132,7 +122,7 @@ void Animator::enter(const AnimatorState& state) {
     savedScale_.reset();
   }
   showFrame();
-  if (!state.clip.empty() && clipPlayer()) clipPlayer()(object, state.clip);
+  if (!state.clip.empty() && engine().clipPlayer()) engine().clipPlayer()(object, state.clip);
 }
 
 void Animator::showFrame() {

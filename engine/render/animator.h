@@ -23,7 +23,7 @@ struct AnimatorState {
   bool loop = true;                 // else the last frame holds
   std::optional<Color> tint = {};   // replaces the renderer's colour while in the state
   std::optional<Vec3> scale = {};   // replaces the object's local scale while in the state
-  std::string clip = {};            // one-shot clip played (through the clip player) on entry
+  std::string clip = {};            // one-shot clip played on entry (through Engine::clipPlayer)
 };
 
 /// Moves to `to` when the bool `parameter` equals `value`, from `from` (empty: from any other state).
@@ -57,10 +57,6 @@ struct AnimatorController {
 class Animator : public Behaviour {
   SKY_COMPONENT(Animator)
  public:
-  using ClipPlayer = std::function<void(GameObject&, const std::string& clip)>;
-  /// The process-wide hook that plays a state's one-shot clip (the audio service sets it).
-  static void setClipPlayer(ClipPlayer player);
-
   Animator() = default;
   explicit Animator(std::shared_ptr<const AnimatorController> c) { setController(std::move(c)); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/platform/quality.h"
 #include "engine/render/quad_batch.h"
@@ -17,7 +18,7 @@ float sane(float v, float lo, float hi, float fallback) {
 
 constexpr int kParticleCap = 100000;
 
-float density() { return std::max(0.0f, QualitySettings::current().particleDensity); }
+float density(const Component& c) { return std::max(0.0f, c.engine().quality().current().particleDensity); }
 
 }  // namespace
 
@@ -27,12 +28,12 @@ void ParticleSystem::onBuilt() { particles_.reserve(size_t(peakCount())); }
 
 int ParticleSystem::burstSize() const {
   const int burst = std::clamp(burstCount, 0, kParticleCap);
-  return burst > 0 && density() > 0 ? std::max(1, int(std::lround(burst * density()))) : 0;
+  return burst > 0 && density(*this) > 0 ? std::max(1, int(std::lround(burst * density(*this)))) : 0;
 }
 
 int ParticleSystem::peakCount() const {
   // The rate's fractions round up, and a frame may end on a particle's last moment.
-  const double steady = double(sane(emissionRate, 0, 1e6f, 0)) * density() * life();
+  const double steady = double(sane(emissionRate, 0, 1e6f, 0)) * density(*this) * life();
   const double peak = 2.0 * burstSize() + (steady > 0 ? std::ceil(steady) + 2 : 0);
   return int(std::min(peak, double(std::clamp(maxParticles, 0, kParticleCap))));
 }
@@ -83,7 +84,7 @@ void ParticleSystem::simulate(float dt) {
     emitting_ = false;
   }
   elapsed_ += dt;
-  owed_ += sane(emissionRate, 0, 1e6f, 0) * density() * span;
+  owed_ += sane(emissionRate, 0, 1e6f, 0) * density(*this) * span;
   const int count = int(owed_);
   owed_ -= float(count);
   emit(count, span);

@@ -71,7 +71,11 @@ bool RenderSystem::wouldShow(const SpriteRenderer& sprite) const {
   return view.overlaps(b.min().xy(), b.max().xy());
 }
 
-void RenderSystem::applyQuality() { sprites_.setLinearFiltering(QualitySettings::current().linearFiltering); }
+void RenderSystem::applyQuality() {
+  const QualityPreset& q =
+      engine_ ? engine_->quality().current() : QualitySettings::preset(QualitySettings::kDefaultLevel);
+  sprites_.setLinearFiltering(q.linearFiltering);
+}
 
 void RenderSystem::drawFrame(SDL_Renderer* target, float alpha) {
   applyQuality();

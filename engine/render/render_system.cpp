@@ -68,6 +68,13 @@ RenderSystem::~RenderSystem() {
   }
 }
 
+void RenderSystem::rendererDestroyed() {
+  if (surface_ || !renderer_) return;  // the offscreen renderer is this system's own
+  if (sprites_.renderer() == renderer_) sprites_.setRenderer(nullptr);
+  renderer_ = nullptr;
+  ++generation_;
+}
+
 bool RenderSystem::makeOffscreen(int width, int height) {
   SoftTarget target;
   if (!target.make(width, height)) {

@@ -90,6 +90,9 @@ class RenderSystem : public System {
 
   /// The renderer frames are drawn with (the window's, or the offscreen one).
   SDL_Renderer* sdl() const { return renderer_; }
+  /// The window's renderer is about to be destroyed: from now on nothing is drawn to it, sdl()
+  /// answers nullptr and rendererGeneration() grows. Screenshots still work (they draw offscreen).
+  void rendererDestroyed();
   /// Grows each time sdl() is replaced (the offscreen renderer follows the screen size).
   uint32_t rendererGeneration() const { return generation_; }
   SpriteLibrary& sprites() { return sprites_; }

@@ -47,22 +47,12 @@ void AD_rewarded_video::describe(Describer& d) {
   d.handler("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
 }
 
-AD_rewarded_video::~AD_rewarded_video() { unregister(); }
-
 void AD_rewarded_video::onStart() {
-  if (AdService* ads = adService(engine())) {
-    ads->addListener(*this);
-    registered_ = ads;
-  }
+  if (AdService* ads = adService(engine())) listening_ = ads->listen(*this);
   if (coin_reward == 0) coin_reward = kDefaultReward;
 }
 
-void AD_rewarded_video::onRemoval() { unregister(); }
-
-void AD_rewarded_video::unregister() {
-  if (registered_) registered_->removeListener(*this);
-  registered_ = nullptr;
-}
+void AD_rewarded_video::onRemoval() { listening_.reset(); }
 
 void AD_rewarded_video::ShowRewardedVideo() {
   AdService* ads = adService(engine());

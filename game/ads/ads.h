@@ -41,7 +41,6 @@ class AD_rewarded_video : public Behaviour, public AdListener {
   int coin_reward = 0;   // 0 on the scene means 200
   ObjectRef annoucement_buttom;
 
-  ~AD_rewarded_video() override;
   void onStart() override;
   void onRemoval() override;
   /// The offer button's handler.
@@ -52,8 +51,7 @@ class AD_rewarded_video : public Behaviour, public AdListener {
   static constexpr int kDefaultReward = 200;
 
  private:
-  void unregister();
-  AdService* registered_ = nullptr;
+  AdListening listening_;
 };
 
 /// On the offer button: whether the death sequence may show it. The scene switches the offer off by

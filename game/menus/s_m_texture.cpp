@@ -46,7 +46,7 @@ void S_M_Texture::onStart() {
 }
 
 void S_M_Texture::setGraphics(int level, int stored) {
-  QualitySettings::setLevel(level);
+  engine().quality().setLevel(level);
   Store& store = engine().store();
   store.setInt(keys::kGraphics, stored);
   engine().log().info(std::to_string(store.getInt(keys::kGraphics, 0)));

@@ -17,13 +17,13 @@ void S_U_Buttons::describe(Describer& d) {
 }
 
 void S_U_Buttons::load(int buildIndex) {
-  engine().time().setTimeScale(1);
+  engine().setTimeScale(1);
   engine().loadScene(buildIndex);
 }
 
 void S_U_Buttons::PlayGame() { load(scenes::kRun); }
-void S_U_Buttons::PauseGame() { engine().time().setTimeScale(0); }
-void S_U_Buttons::ReturnGame() { engine().time().setTimeScale(1); }
+void S_U_Buttons::PauseGame() { engine().setTimeScale(0); }
+void S_U_Buttons::ReturnGame() { engine().setTimeScale(1); }
 void S_U_Buttons::ReloadGame() { load(engine().activeScene()); }
 void S_U_Buttons::ReloadGame_2() { load(scenes::kRun); }
 void S_U_Buttons::QuitGame() { engine().device().quit(); }
@@ -34,8 +34,8 @@ void S_U_Buttons::Menu() { load(scenes::kMenu); }
 void C_T_Tutorial::describe(Describer& d) {
   d.handler("Modeon", [this] { Modeon(); });
 }
-void C_T_Tutorial::onStart() { engine().time().setTimeScale(0); }
-void C_T_Tutorial::Modeon() { engine().time().setTimeScale(1); }
+void C_T_Tutorial::onStart() { engine().setTimeScale(0); }
+void C_T_Tutorial::Modeon() { engine().setTimeScale(1); }
 
 // ---- tutorialScene ----
 

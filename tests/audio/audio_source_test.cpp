@@ -162,7 +162,7 @@ TEST_F(HeadlessAudio, PauseHoldsOneShotsToo) {
 TEST_F(HeadlessAudio, AnEffectRunsOutOnTheRealClock) {
   const float seconds = audio->clip("jump").seconds;
   ASSERT_GT(seconds, 0.05f);
-  engine.time().setTimeScale(0);  // sound goes by real time, not game time
+  engine.setTimeScale(0);  // sound goes by real time, not game time
   source->play();
   engine.frame(seconds * 0.5);
   EXPECT_TRUE(source->isPlaying());

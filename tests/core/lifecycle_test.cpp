@@ -74,6 +74,34 @@ TEST_F(EngineFixture, InactiveParentSilencesChildren) {
   EXPECT_TRUE(parent.gameObject().child(0)->activeSelf());
 }
 
+// Overrides that call the base handler first, as a newcomer would.
+struct CallsTheBase : Behaviour {
+  SKY_COMPONENT(CallsTheBase)
+  int frames = 0, steps = 0;
+  void onFrame() override {
+    Behaviour::onFrame();
+    ++frames;
+  }
+  void onPhysicsStep() override {
+    Behaviour::onPhysicsStep();
+    ++steps;
+  }
+};
+// Inherits its handlers from a class between it and Behaviour.
+struct InheritsThem : CallsTheBase {
+  SKY_COMPONENT(InheritsThem)
+};
+
+TEST_F(EngineFixture, AnOverrideThatCallsTheBaseRunsEveryFrameAndStep) {
+  auto& direct = engine.world().create("a").add<CallsTheBase>();
+  auto& inherited = engine.world().create("b").add<InheritsThem>();
+  for (int i = 0; i < 10; ++i) engine.frame(0.02);
+  for (const CallsTheBase* b : {&direct, static_cast<CallsTheBase*>(&inherited)}) {
+    EXPECT_EQ(b->frames, 10) << b->typeName();
+    EXPECT_EQ(b->steps, 10) << b->typeName();
+  }
+}
+
 // Creates one object from its frame handler, once.
 struct Spawner : Behaviour {
   SKY_COMPONENT(Spawner)
@@ -121,10 +149,10 @@ TEST_F(EngineFixture, DelayedDestructionCountsScaledTimeAndASecondRequestDoesNot
   ObjectRef ref(r.gameObject());
   engine.destroy(ref, 1.0);
   engine.destroy(ref, 5.0);  // must not postpone
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   for (int i = 0; i < 100; ++i) engine.frame(0.1);
   EXPECT_TRUE(ref) << "frozen time must not run the delay";
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   for (int i = 0; i < 9; ++i) engine.frame(0.1);
   EXPECT_TRUE(ref);
   engine.frame(0.1);
@@ -142,7 +170,7 @@ TEST_F(EngineFixture, ImmediateRequestOverridesALaterOne) {
 
 TEST_F(EngineFixture, TimeScaleZeroFreezesStepsButFramesGoOn) {
   make("f");
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   for (int i = 0; i < 10; ++i) engine.frame(0.05);
   auto got = take();
   EXPECT_EQ(std::count(got.begin(), got.end(), "f:step"), 0);
@@ -167,16 +195,16 @@ TEST_F(EngineFixture, FrameTimeClampAndBadInput) {
   };
   for (const Case& c : cases) {
     Engine e;
-    e.time().setTimeScale(c.scale);
+    e.setTimeScale(c.scale);
     const uint64_t before = e.time().stepCount;
     e.frame(c.real);
     EXPECT_FLOAT_EQ(e.time().frameDelta, c.expectedDelta) << c.real;
     EXPECT_EQ(int(e.time().stepCount - before), c.expectedSteps) << c.real;
   }
   Engine e;
-  e.time().setTimeScale(std::numeric_limits<float>::quiet_NaN());
+  e.setTimeScale(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(e.time().timeScale(), 0.0f);
-  e.time().setTimeScale(-3);
+  e.setTimeScale(-3);
   EXPECT_EQ(e.time().timeScale(), 0.0f);
 }
 

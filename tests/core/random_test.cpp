@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "engine/platform/random.h"
+#include "tests/common/test_seed.h"
 
 namespace sky {
 namespace {
@@ -96,6 +99,22 @@ TEST(Random, SameSeedSameSequence) {
     differs |= f != c.range(0.8f, 1.9f);
   }
   EXPECT_TRUE(differs);
+}
+
+// Tests that draw their cases take a seed given to replay a failure, and only a well-formed one.
+TEST(TestSeed, TakenFromTheEnvironmentWhenItIsANumber) {
+  const char* old = std::getenv("SKYHOP_TEST_SEED");
+  const std::string saved = old ? old : "";
+  setenv("SKYHOP_TEST_SEED", "4000000000", 1);
+  EXPECT_EQ(test::testSeed(), 4000000000u);
+  for (const char* bad : {"-1", "12x", "", "99999999999"}) {
+    setenv("SKYHOP_TEST_SEED", bad, 1);
+    EXPECT_NE(test::testSeed(), test::testSeed()) << "'" << bad << "' was taken, not a fresh seed drawn";
+  }
+  if (old)
+    setenv("SKYHOP_TEST_SEED", saved.c_str(), 1);
+  else
+    unsetenv("SKYHOP_TEST_SEED");
 }
 
 }  // namespace

@@ -70,10 +70,10 @@ TEST_F(SequenceTest, WaitsEndOnTheFrameTheirTimeComes) {
 TEST_F(SequenceTest, TimeScaleZeroFreezesWaits) {
   Waiter& w = make();
   engine.startSequence(ObjectRef(w.gameObject()), w.waitThenMark(0.1, 1));
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   for (int i = 0; i < 100; ++i) engine.frame(0.05);
   EXPECT_TRUE(marks.empty());
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   engine.frame(0.05);
   engine.frame(0.05);
   EXPECT_EQ(marks.size(), 1u);

@@ -46,7 +46,7 @@ class Game {
     a.platform = PlatformKind::Desktop;
     a.language = Language::Other;
     a.scripted = ScriptedInput{};
-    a.engine->time().setTimeScale(1);
+    a.engine->setTimeScale(1);
     a.engine->random().setSeed(1);
     require(a.load(1).empty(), "the run scene loads");
     a.engine->log().take();

@@ -140,8 +140,11 @@ TEST_F(AdsTest, ReadyAMomentAfterInitialiseAndAgainAfterEachAd) {
   frames(40);
   EXPECT_TRUE(ads.isReady("Normal_Ad"));
   ads.show("nope");
+  Recorder once;
+  { const AdListening handle = ads.listen(once); }  // a handle that goes takes its listener off
   ads.removeListener(heard);
   ads.show("Normal_Ad");
+  EXPECT_TRUE(once.heard.empty());
   EXPECT_EQ(heard.heard, (std::vector<std::string>{"ready video", "ready Normal_Ad", "ready rewardedVideo",
                                                    "start Normal_Ad", "error", "finish Normal_Ad skipped",
                                                    "ready Normal_Ad", "error", "finish nope failed"}));

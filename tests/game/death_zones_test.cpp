@@ -94,7 +94,7 @@ TEST_F(ZoneTest, BottomZoneJumpsBelowTheCameraOnlyAfterMoreThanASecond) {
   engine.frame(0.001);
   EXPECT_EQ(o.transform().position(), Vec3(2, 23.5f, 0));
   EXPECT_EQ(z.counter, 0);
-  engine.time().setTimeScale(0);  // game time stopped: it stays put
+  engine.setTimeScale(0);  // game time stopped: it stays put
   cam.transform().setPosition({0, 90, -10});
   for (int i = 0; i < 200; ++i) engine.frame(0.1);
   EXPECT_EQ(o.transform().position(), Vec3(2, 23.5f, 0));

@@ -12,6 +12,7 @@
 #include "game/levelgen/c_destroy_object.h"
 #include "game/levelgen/random_clouds.h"
 #include "game/levelgen/s_b_parallax.h"
+#include "tests/common/time_for_tests.h"
 
 namespace sky {
 namespace {
@@ -318,7 +319,7 @@ TEST(Parallax, TheOffsetDependsOnTheGameTimeAlone) {
     s.MoveSpeed = c.speed;
     s.offset_ = c.length;
     e.frame(0);  // start: takes (2, 3)
-    e.time().time = c.time;
+    TimeForTests::setGameTime(e, c.time);
     s.onPhysicsStep();
     EXPECT_FLOAT_EQ(s.scrollOffset(), c.offset) << "time " << c.time << ", speed " << c.speed;
     EXPECT_EQ(o.transform().position(), Vec3(2 + s.scrollOffset(), 3, 0)) << c.time;
@@ -334,7 +335,7 @@ TEST(Parallax, ScrollsInThePhysicsStepsAndHoldsWhileTimeIsFrozen) {
   for (int i = 0; i < 4; ++i) e.frame(0.25);  // game time 1
   EXPECT_FLOAT_EQ(s.scrollOffset(), 3);
   EXPECT_FLOAT_EQ(o.transform().position().x, -1);
-  e.time().setTimeScale(0);
+  e.setTimeScale(0);
   for (int i = 0; i < 10; ++i) e.frame(0.25);
   EXPECT_FLOAT_EQ(o.transform().position().x, -1);
 }
@@ -348,7 +349,7 @@ TEST(DestroyObject, GoesEightScaledSecondsAfterItsFirstFrame) {
   };
   for (const Case c : {Case{1, 0}, Case{0.5f, 0}, Case{1, 2}}) {
     Engine e;
-    e.time().setTimeScale(c.scale);
+    e.setTimeScale(c.scale);
     GameObject& o = e.world().create("Spark");
     o.add<C_DestroyObject>();
     const ObjectRef ref(o);

@@ -74,10 +74,10 @@ TEST_F(EnemyTest, WalksByScaledTimeUntilStomped) {
   frames(10);
   EXPECT_NEAR(x(), x0 - 0.5f * 0.2f, 1e-5);
   EXPECT_EQ(walker->transform().position().z, 0) << "the walk sets z to 0";
-  engine.time().setTimeScale(0.5f);
+  engine.setTimeScale(0.5f);
   frames(10);
   EXPECT_NEAR(x(), x0 - 0.5f * 0.3f, 1e-5);
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   body->setVelocity({0, -3});
   death->onContact(contact({0, -3}));
   const float stompedAt = x();

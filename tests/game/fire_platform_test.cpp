@@ -91,11 +91,11 @@ TEST_F(FireTest, FadesByTheFrameAndGoesHalfASecondAfterTheLanding) {
 
 TEST_F(FireTest, FrozenTheDestructionWaitsWhileTheFadesStillDarken) {
   land(-5);
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   frames(50);
   EXPECT_TRUE(platform);
   EXPECT_NEAR(alpha(0), 0.99f - 0.5f, 1e-4) << "0.01 on every frozen frame";
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   frames(29);
   EXPECT_TRUE(platform);
   frames(2);

@@ -206,10 +206,10 @@ TEST(Pickups, AFrozenGameFreezesTheWaits) {
     Behaviour& pickup = k.make(s);
     ObjectRef object(pickup.gameObject());
     s.take(pickup);
-    s.engine.time().setTimeScale(0);
+    s.engine.setTimeScale(0);
     for (int i = 0; i < 1000; ++i) s.engine.frame(0.02);
     EXPECT_TRUE(k.on(s)) << k.name;
-    s.engine.time().setTimeScale(1);
+    s.engine.setTimeScale(1);
     s.run(k.base + kPickupGraceSeconds + 0.04);
     EXPECT_FALSE(k.on(s)) << k.name;
     EXPECT_FALSE(object) << k.name;

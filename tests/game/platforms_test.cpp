@@ -81,10 +81,10 @@ TEST_F(PlatformTest, FallPlatformSinksAfterThreeTenthsInScaledTime) {
   body->setVelocity({0, -8});
   f.onContact(contact({0, -8}));
   EXPECT_EQ(body->velocity(), Vec2(0, 10));
-  engine.time().setTimeScale(0);  // frozen: neither the delay nor the sinking runs
+  engine.setTimeScale(0);  // frozen: neither the delay nor the sinking runs
   for (int i = 0; i < 50; ++i) engine.frame(0.02);
   EXPECT_EQ(o.transform().position(), Vec3(1, 5, -2));
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   for (int i = 0; i < 14; ++i) engine.frame(0.02);
   EXPECT_FALSE(f.sinking()) << "0.28 s after the landing";
   EXPECT_EQ(o.transform().position(), Vec3(1, 5, -2));

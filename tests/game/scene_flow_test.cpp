@@ -213,7 +213,7 @@ TEST_F(PauseTest, FocusLossPausesARunOnlyWhileItGoesOn) {
 }
 
 TEST_F(PauseTest, AFreezeThatThePauseButtonDidNotBringShowsNoPanel) {
-  engine.time().setTimeScale(0);  // the tutorial's start, say
+  engine.setTimeScale(0);  // the tutorial's start, say
   frames();
   EXPECT_FALSE(panel->activeSelf());
   escape();

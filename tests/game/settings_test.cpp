@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
-#include "engine/platform/quality.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
 #include "game/menus/s_m_audio.h"
@@ -30,9 +29,8 @@ struct SettingsTest : ::testing::Test {
     e->log().setEcho(false);
     e->addSystem(std::make_unique<AudioSystem>(e->log(), AudioConfig{test::soundDir(), false}));
     for (int index : {0, 1, 2}) e->scenes().add(index, "scene", [this](Engine& en) { build(en); });
-    QualitySettings::setLevel(0);
+    e->quality().setLevel(0);
   }
-  ~SettingsTest() override { QualitySettings::setLevel(QualitySettings::kDefaultLevel); }
 
   AudioSource& source(Engine& en, const char* tag, const char* clip) {
     GameObject& o = en.world().create(tag);
@@ -90,7 +88,7 @@ TEST_F(SettingsTest, AFreshInstallChangesNothing) {
     EXPECT_FALSE(shown(audio->ButtonOffMusic));
     EXPECT_TRUE(shown(graphics->ButtonHigh));
     EXPECT_FALSE(shown(graphics->ButtonLow));
-    EXPECT_EQ(QualitySettings::level(), 0) << "the platform's level stays";
+    EXPECT_EQ(e->quality().level(), 0) << "the platform's level stays";
     EXPECT_EQ(chime->plays(), 1) << "effects count as on";
     EXPECT_EQ(input->Input_String_Text->text, "TOUCHPAD");
     EXPECT_FALSE(store().getInt(keys::kMusic, 0) || store().getInt(keys::kEffects, 0) ||
@@ -161,10 +159,10 @@ TEST_F(SettingsTest, GraphicsAppliesInTheMenuWithItsButtonsAndInTheRunWithout) {
   };
   for (const Case& c : cases) {
     store().setInt(keys::kGraphics, c.stored);
-    QualitySettings::setLevel(0);
+    e->quality().setLevel(0);
     load(c.scene);
     const std::string what = "GRAPHICS " + std::to_string(c.stored) + " in scene " + std::to_string(c.scene);
-    EXPECT_EQ(QualitySettings::level(), c.level < 0 ? 0 : c.level) << what;
+    EXPECT_EQ(e->quality().level(), c.level < 0 ? 0 : c.level) << what;
     EXPECT_EQ(shown(graphics->ButtonHigh), c.highShown) << what;
     EXPECT_EQ(shown(graphics->ButtonLow), !c.highShown) << what;
     const auto lines = logged();

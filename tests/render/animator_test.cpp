@@ -23,7 +23,7 @@ class AnimatorTest : public RenderFixture {
     c->transitions.push_back({.from = "idle", .to = "run", .parameter = "running", .value = true});
     c->transitions.push_back({.from = "run", .to = "idle", .parameter = "running", .value = false});
     controller = c;
-    Animator::setClipPlayer(
+    engine.setClipPlayer(
         [this](GameObject& o, const std::string& clip) { clips.push_back(o.name() + ":" + clip); });
 
     GameObject& o = engine.world().create("Hero");
@@ -31,7 +31,6 @@ class AnimatorTest : public RenderFixture {
     renderer->color = {0, 0, 1, 1};
     animator = &o.add<Animator>(controller);
   }
-  ~AnimatorTest() override { Animator::setClipPlayer(nullptr); }
 
   const std::string& sprite() const { return renderer->sprite.name(); }
 
@@ -72,10 +71,10 @@ TEST_F(AnimatorTest, SwitchesStatesOnABool) {
 TEST_F(AnimatorTest, FrozenAtTimeScaleZero) {
   frame();
   animator->setBool("running", true);
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   for (int i = 0; i < 30; ++i) frame(0.1);
   EXPECT_EQ(sprite(), "run0");
-  engine.time().setTimeScale(1);
+  engine.setTimeScale(1);
   frame(0.1);
   EXPECT_EQ(sprite(), "run1");
 }

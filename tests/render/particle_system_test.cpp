@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/quality.h"
 #include "engine/render/particle_system.h"
 #include "tests/render/render_fixture.h"
 
@@ -10,7 +9,7 @@ namespace {
 class ParticleSystemTest : public RenderFixture {
  protected:
   ParticleSystemTest() {
-    QualitySettings::setLevel(4);  // full density
+    engine.quality().setLevel(4);  // full density
     GameObject& o = engine.world().create("Dust");
     particles = &o.add<ParticleSystem>();
     particles->lifetime = 0.5f;
@@ -18,7 +17,6 @@ class ParticleSystemTest : public RenderFixture {
     particles->startSpeedMax = 2;
     particles->spreadAngle = 90;
   }
-  ~ParticleSystemTest() override { QualitySettings::setLevel(QualitySettings::kDefaultLevel); }
 
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.02) frame(0.02);
@@ -51,10 +49,10 @@ TEST_F(ParticleSystemTest, DensityFollowsTheQualityLevel) {
   } cases[] = {{4, 20}, {1, 10}, {0, 5}, {5, 30}};
   particles->burstCount = 20;
   for (const Case& c : cases) {
-    QualitySettings::setLevel(c.level);
+    engine.quality().setLevel(c.level);
     particles->clear();
     particles->play();
-    EXPECT_EQ(particles->particleCount(), c.expected) << QualitySettings::current().name;
+    EXPECT_EQ(particles->particleCount(), c.expected) << engine.quality().current().name;
   }
 }
 
@@ -83,7 +81,7 @@ TEST_F(ParticleSystemTest, FrozenAtTimeScaleZeroAndCappedAtMax) {
   run(0.2);
   EXPECT_EQ(particles->particleCount(), 30);
   const Vec2 first = particles->particles().front().position;
-  engine.time().setTimeScale(0);
+  engine.setTimeScale(0);
   run(1.0);
   EXPECT_EQ(particles->particleCount(), 30);
   EXPECT_EQ(particles->particles().front().position, first);

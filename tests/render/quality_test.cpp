@@ -10,12 +10,13 @@ TEST(QualitySettings, LevelsClampAndCarryTheirNames) {
     int asked, got;
     const char* name;
   } cases[] = {{4, 4, "Very High"}, {1, 1, "Low"}, {-3, 0, "Very Low"}, {99, 5, "Ultra"}, {2, 2, "Medium"}};
+  QualitySettings q;
+  EXPECT_EQ(q.level(), QualitySettings::kDefaultLevel);
   for (const Case& c : cases) {
-    QualitySettings::setLevel(c.asked);
-    EXPECT_EQ(QualitySettings::level(), c.got) << c.asked;
-    EXPECT_STREQ(QualitySettings::current().name, c.name);
+    q.setLevel(c.asked);
+    EXPECT_EQ(q.level(), c.got) << c.asked;
+    EXPECT_STREQ(q.current().name, c.name);
   }
-  QualitySettings::setLevel(QualitySettings::kDefaultLevel);
   EXPECT_EQ(QualitySettings::names(),
             (std::vector<std::string>{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}));
 }

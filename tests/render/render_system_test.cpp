@@ -267,5 +267,33 @@ TEST(RenderSystemWindow, ScreenshotOfAWindowRendersOffscreen) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(RenderSystemWindow, ADestroyedRendererIsNeitherDrawnToNorHandedOut) {
+  TempDir dir;
+  writeSprite(dir.path(), "white", 16, 16, [](int, int) { return kWhite; });
+  Log log;
+  log.setEcho(false);
+  SpriteLibrary library(dir.path().string(), log);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);  // stands in for a window's
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  Engine engine;
+  auto& render = engine.addSystem(std::make_unique<RenderSystem>(renderer, library, log));
+  engine.world().create("Box").add<SpriteRenderer>(library.get("white"));
+  int drawn = 0;
+  render.addOverlay([&](SDL_Renderer* r) { drawn += r == renderer; });
+  engine.frame(0.02);
+  ASSERT_EQ(drawn, 1);
+  const uint32_t generation = render.rendererGeneration();
+  render.rendererDestroyed();  // what the window does as it closes
+  SDL_DestroyRenderer(renderer);
+  EXPECT_EQ(render.sdl(), nullptr);
+  EXPECT_GT(render.rendererGeneration(), generation) << "texture caches know to let go";
+  EXPECT_EQ(library.renderer(), nullptr);
+  engine.frame(0.02);
+  EXPECT_EQ(drawn, 1) << "no frame drawn to a destroyed renderer";
+  EXPECT_TRUE(render.screenshot((dir / "after.png").string())) << "screenshots draw offscreen";
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace sky::test

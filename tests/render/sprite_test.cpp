@@ -92,13 +92,12 @@ TEST_F(FilteringTest, TheQualityLevelPicksTextureFiltering) {
     SDL_ScaleMode mode;
   } cases[] = {{4, SDL_ScaleModeLinear}, {1, SDL_ScaleModeNearest}, {2, SDL_ScaleModeLinear}};
   for (const Case& c : cases) {
-    QualitySettings::setLevel(c.level);
+    engine.quality().setLevel(c.level);
     frame();
     SDL_ScaleMode mode = SDL_ScaleModeBest;
     ASSERT_EQ(SDL_GetTextureScaleMode(library.texture(library.get("white")), &mode), 0);
     EXPECT_EQ(mode, c.mode) << c.level;
   }
-  QualitySettings::setLevel(QualitySettings::kDefaultLevel);
 }
 
 }  // namespace

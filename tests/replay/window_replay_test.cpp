@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <cstdint>
+#include <memory>
 
 #include "app/session.h"
 #include "tests/common/temp_dir.h"
@@ -15,38 +14,27 @@
 namespace sky {
 namespace {
 
-// Closes the window from another thread after `after`, as its close button would, until told
-// the loop is over (an event pushed before the window opened is lost).
-class CloseLater {
+// Closes the window after a count of frames, from inside the loop, as the close button would:
+// however slow the machine, the window plays the same frames.
+class CloseAfter : public System {
  public:
-  explicit CloseLater(std::chrono::milliseconds after)
-      : thread_([this, after] {
-          std::this_thread::sleep_for(after);
-          while (!done_) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        }) {}
-  ~CloseLater() {
-    done_ = true;
-    thread_.join();
+  explicit CloseAfter(uint64_t frames) : frames_(frames) {}
+  void endFrame(Engine& engine) override {
+    if (engine.time().frameCount >= frames_) engine.device().quit();
   }
 
  private:
-  std::atomic<bool> done_{false};
-  std::thread thread_;
+  uint64_t frames_;
 };
 
-int playWindow(Options o, std::optional<Tape> replay = {}) {
+int playWindow(Options o, uint64_t frames, std::optional<Tape> replay = {}) {
   o.width = 270;
   o.height = 480;
   auto app = makeApp(o, false);
   if (!app) return -1;
   app->engine->log().setEcho(false);
+  app->engine->addSystem(std::make_unique<CloseAfter>(frames));
   Session session(*app, std::move(replay));
-  CloseLater close(std::chrono::milliseconds(1500));
   return session.window();
 }
 
@@ -57,12 +45,12 @@ TEST(WindowRecording, TheBotsDemoRecordedInTheWindowReplaysHeadlessToTheSameStat
   o.autoplay = true;
   o.record = (dir / "window.rec").string();
   o.dataDir = (dir / "A").string();
-  ASSERT_EQ(playWindow(o), 0);
+  ASSERT_EQ(playWindow(o, 60), 0);
 
   Tape tape;
   ASSERT_EQ(readTape(dir / "window.rec", tape), "");
   ASSERT_TRUE(tape.complete);
-  ASSERT_GT(tape.frames(), 10u);
+  ASSERT_EQ(tape.frames(), 60u);
   EXPECT_EQ(tape.start.screen.width, 270) << "the window's own screen";
   bool steered = false, variedTime = false;
   for (const TapeEntry& e : tape.entries) {
@@ -106,7 +94,8 @@ TEST(WindowRecording, AReplayPlaysInTheWindowAtTheRecordedPace) {
   std::optional<Tape> tape;
   ASSERT_EQ(prepareSession(o, tape), "");
   // 0: the frames played matched the recording's checks (1 would say they went another way).
-  EXPECT_EQ(playWindow(o, std::move(tape)), 0);
+  // A few frames past its end, where the window only draws.
+  EXPECT_EQ(playWindow(o, 95, std::move(tape)), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/store/store.h"
 #include "engine/store/store_format.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/test_seed.h"
 #include "tools/store_crash/crash_keys.h"
 #include "tools/store_crash/two_copies.h"
 #include "tools/store_crash/writer_process.h"
@@ -64,7 +65,7 @@ TEST(StoreCrash, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
   test::TempDir dir;
   const std::filesystem::path file = dir / "settings.txt";
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = test::testSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> delayUs(0, kMaxDelayUs);

@@ -2,6 +2,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,14 +199,32 @@ TEST(Text, MissingFontWarnsOnceAndDrawsNothing) {
 TEST(Text, BadNumbersDrawSanelyOrNotAtAll) {
   UiEngine ui(270, 480);
   Text& t = addText(ui, "Hi");
-  for (float size : {std::numeric_limits<float>::quiet_NaN(), -5.f, 0.f, 1e9f}) {
-    t.fontSize = size;
-    ui.frame();  // must not crash or throw
+  ui.frame();
+  const int body = inkOf(ui, kSky).count;
+  ASSERT_GT(body, 0);
+  struct Case {
+    float size;
+    const char* what;
+    std::function<bool(int ink)> sane;
+  } cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), "no number: the body size",
+       [&](int ink) { return ink == body; }},
+      {-5.f, "negative: nothing", [](int ink) { return ink == 0; }},
+      {0.f, "zero: nothing", [](int ink) { return ink == 0; }},
+      {1e9f, "huge: the largest size, drawn", [&](int ink) { return ink > body; }},
+  };
+  for (const Case& c : cases) {
+    t.fontSize = c.size;
+    ui.frame();
+    const int ink = inkOf(ui, kSky).count;
+    EXPECT_TRUE(c.sane(ink)) << c.what << ": " << ink << " pixels, the body size gives " << body;
   }
   t.text = std::string("\xff\xfe broken UTF-8 \xc3");
   t.fontSize = 48;
   ui.frame();
-  SUCCEED();
+  t.text = "Hi";
+  ui.frame();
+  EXPECT_EQ(inkOf(ui, kSky).count, body) << "broken text leaves the label working";
 }
 
 }  // namespace

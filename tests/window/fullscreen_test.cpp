@@ -33,8 +33,6 @@ extern char** environ;
 namespace sky {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";
@@ -146,15 +144,21 @@ struct Case {
   std::vector<Size> afterEachF11;  // the first entry: before any F11
 };
 
+// A stage fails when its size does not come in this many frames, however long they take: each
+// frame asks the X server for the size (a round trip, so the server has done what it was asked)
+// and pumps the events that tell SDL, so a loaded machine is slower but needs no more frames.
+constexpr int kStuckFrames = 600;
+
 /// Runs the window once; at each stage waits until the X window has the stage's size and the game
-/// draws at exactly that size, then presses F11 for the next stage. Returns what went wrong.
+/// draws at exactly that size, then presses F11 for the next stage. Returns what went wrong, with
+/// the window's log when anything did.
 std::vector<std::string> runStages(const Case& c) {
   Engine engine;
   engine.log().setEcho(false);
   SpriteLibrary sprites(defaultAssetDir(), engine.log());
   std::vector<std::string> failures;
   size_t stage = 0;
-  auto since = Clock::now();
+  int frames = 0;  // in this stage
   auto check = [&](Engine& e) {
     auto* render = e.system<RenderSystem>();
     Size output;
@@ -162,14 +166,15 @@ std::vector<std::string> runStages(const Case& c) {
     const Size server = serverSize(SDL_RenderGetWindow(render->sdl()));
     const Size screen{render->screen().width, render->screen().height};
     const Size want = c.afterEachF11[stage];
+    ++frames;
     if (server == want && output == server && screen == server) {
       if (++stage == c.afterEachF11.size()) return e.device().quit();
       pressF11();
-      since = Clock::now();
-    } else if (Clock::now() - since > std::chrono::seconds(5)) {
+      frames = 0;
+    } else if (frames > kStuckFrames) {
       std::ostringstream line;
       line << "stage " << stage << ": the window is " << server << ", the game draws at " << output
-           << " (screen " << screen << "), wanted " << want;
+           << " (screen " << screen << "), wanted " << want << ", after " << frames << " frames";
       failures.push_back(line.str());
       e.device().quit();
     }
@@ -181,6 +186,11 @@ std::vector<std::string> runStages(const Case& c) {
   options.fullscreen = c.startFull;
   if (runWindow(engine, options, WindowHooks{&sprites, {}}) != 0)
     failures.push_back("the window did not run");
+  if (!failures.empty()) {
+    std::string log = "the window's log:";
+    for (const LogLine& l : engine.log().pending()) log += "\n  " + l.text;
+    failures.push_back(log);
+  }
   return failures;
 }
 

@@ -152,8 +152,9 @@ TEST_F(WindowLoopTest, AMinimisedWindowRunsNoFramesAndResumesWithoutAJump) {
   restorer.join();
   ASSERT_EQ(wall.size(), 8u);
   EXPECT_GT(wall[3] - wall[2], std::chrono::milliseconds(500));  // no frame ran while minimised
-  // The 600 ms away must not reach the game; ordinary frames stay far below it.
-  for (size_t i = 1; i < real.size(); ++i) EXPECT_LT(real[i], 0.4f) << "frame " << i + 1;
+  // The 600 ms away must not reach the game. Had they, the frame clamp would have made the frame
+  // exactly its longest, so the resumed frame must stay below that, as ordinary frames do.
+  EXPECT_LT(real[3], float(Time::kMaxFrame)) << "the time away counted";
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
 }
 
