@@ -142,7 +142,7 @@ void C_ShopDoor::describe(Describer& d) {
 
 void C_ShopDoor::OpenShop() {
   wanted_ = true;
-  engine().time().setTimeScale(1);
+  engine().setTimeScale(1);
   engine().loadScene(scenes::kMenu);
 }
 
@@ -175,7 +175,7 @@ void C_MenuBack::onFrame() {
 
 void C_BackToMenu::onFrame() {
   if (!engine().input().getKeyDown(Key::Escape)) return;
-  engine().time().setTimeScale(1);
+  engine().setTimeScale(1);
   engine().loadScene(scenes::kMenu);
 }
 

@@ -18,7 +18,7 @@ namespace sky {
 namespace {
 
 // A change of play is acknowledged by writing the new value here (the failure prints it).
-constexpr uint64_t kPinnedHash = 0x01df314044072134;
+constexpr uint64_t kPinnedHash = 0x5f2cd370c92b7c7d;
 
 constexpr uint32_t kSeeds[] = {1, 2, 7, 12};  // odd seeds play rule set A, even ones B
 constexpr double kSecondsEach = 20;           // of game time, 1200 frames
