@@ -34,9 +34,10 @@ inline constexpr float kWallColumnBottom = -22.0f;
 inline constexpr float kSpawnerBelowFront = 9.0f;
 
 // A fair start: the first bounce from the start platform rises to 4.3 (the hit area's top to 4.5),
-// and a person needs a quarter to half a second to see and steer; no fire platform stands below
-// this height, so the flames of the first spawn steps are never in the way of the first bounce.
-inline constexpr float kFairStartHeight = 5.0f;
+// the second to about twice that; a person needs a quarter to half a second to see and steer, and
+// aims off by a little. No fire platform stands below this height, so the flames of the first spawn
+// steps are never in the way of the first two bounces.
+inline constexpr float kFairStartHeight = 9.0f;
 
 // Sizes (world units).
 inline constexpr float kPlatformWidth = 1.2f, kPlatformHeight = 0.25f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/bot_runs.h"
 #include "app/driver.h"
 #include "content/tuning.h"
 #include "engine/physics/box_collider.h"
@@ -70,6 +71,24 @@ TEST_F(FairRun, TheEarlySeedsSurviveAPlayerWhoStartsSteeringAfterItsReaction) {
     EXPECT_EQ(framesUntilDead(180), 180) << "seed " << seed << " ended in its first 3 s";
     engine().input().setSource(&app->scripted);
     bot.reset();
+  }
+}
+
+// A person aims off and reacts late: each of these runs (the human-like bot's seed and rule set) ended
+// in the flames of a fire platform at heights 5 to 8 within its first 2 s, when only the first
+// bounce's reach was kept free of fire.
+TEST_F(FairRun, TheFirstTwoBouncesMeetNoFlamesForAHumanLikePlayer) {
+  struct Case {
+    uint32_t seed;
+    bool ruleSetB;
+  };
+  for (const Case c : {Case{134, false}, Case{159, false}, Case{346, false}, Case{490, false}, Case{20, true},
+                       Case{129, true}, Case{411, true}, Case{633, true}}) {
+    const BotRun run = playBotRun(*app, c.seed, c.ruleSetB, {.seconds = 2}, [&](bot::BotInput& b) {
+      b.playLikeAPerson({.seed = c.seed * 2 + uint32_t(c.ruleSetB) + 1});
+    });
+    EXPECT_EQ(run.death, "") << "seed " << c.seed << " rule set " << (c.ruleSetB ? 'B' : 'A') << " at height "
+                             << run.height;
   }
 }
 
