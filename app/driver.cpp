@@ -250,7 +250,7 @@ void callCommand(App& app, const Words& w, Json&) {
 void setStoreCommand(App& app, const Words& w, Json&) {
   arity(w, 2, 2, "set-int KEY V / set-float KEY V");
   const bool stored = w[0] == "set-int" ? app.engine->store().setInt(w[1], toInt(w[2], "V"))
-                                         : app.engine->store().setFloat(w[1], toFloat(w[2], "V"));
+                                        : app.engine->store().setFloat(w[1], toFloat(w[2], "V"));
   if (!stored)
     fail("the settings file cannot take this key: keys are at most " + std::to_string(kMaxStoreKeyBytes) +
          " bytes, and the file at most " + std::to_string(kMaxStoreFileBytes) + " bytes");
@@ -532,7 +532,9 @@ int Driver::run(std::istream& in, std::ostream& out) {
     if (tooLong) {
       Json json;  // the line is not echoed back
       json.beginObject().key("ok").boolean(false);
-      json.key("error").str("the command is longer than " + std::to_string(kMaxLineBytes) + " bytes").endObject();
+      json.key("error")
+          .str("the command is longer than " + std::to_string(kMaxLineBytes) + " bytes")
+          .endObject();
       out << json.text() << '\n';
     } else {
       out << execute(line, quit) << '\n';

@@ -116,7 +116,8 @@ bool parseOptions(int argc, char** argv, sky::Options& o) {
   if (o.safeArea) {
     const auto& r = *o.safeArea;
     if (r[0] + r[2] > float(o.width) || r[1] + r[3] > float(o.height)) {
-      std::fprintf(stderr, "skyhop: --safe-area %g,%g,%g,%g does not lie inside the %dx%d screen (see --help)\n",
+      std::fprintf(stderr,
+                   "skyhop: --safe-area %g,%g,%g,%g does not lie inside the %dx%d screen (see --help)\n",
                    double(r[0]), double(r[1]), double(r[2]), double(r[3]), o.width, o.height);
       return false;
     }
@@ -144,9 +145,10 @@ int main(int argc, char** argv) {
     sky::SceneRegistry scenes;
     sky::registerScenes(scenes);
     if (!scenes.has(options.scene)) {
-      std::fprintf(stderr,
-                   "skyhop: --scene %d: no scene has that build index (0 menu, 1 run, 2 tutorial, 3 showcase)\n",
-                   options.scene);
+      std::fprintf(
+          stderr,
+          "skyhop: --scene %d: no scene has that build index (0 menu, 1 run, 2 tutorial, 3 showcase)\n",
+          options.scene);
       return 2;
     }
   }

@@ -126,7 +126,8 @@ TapeScreen readScreen(std::string_view text, size_t n) {
     if (!readNumber(w[2 + i], s.safeArea[i]) || !std::isfinite(s.safeArea[i]) || s.safeArea[i] < 0)
       damaged(n, "a safe area is four numbers, none negative");
   const auto& a = s.safeArea;
-  if (a[0] + a[2] > float(s.width) || a[1] + a[3] > float(s.height)) damaged(n, "the safe area leaves the screen");
+  if (a[0] + a[2] > float(s.width) || a[1] + a[3] > float(s.height))
+    damaged(n, "the safe area leaves the screen");
   return s;
 }
 
@@ -323,8 +324,8 @@ std::string readTapeFrom(Reader& r, Tape& tape, bool keepEntries) {
     if (!r.next(line) || afterWord(line, "build").empty()) return "it names no build";
     out.start.build = std::string(afterWord(line, "build"));
     if (out.start.build != buildVersion())
-      return "it was recorded by build " + quotable(out.start.build) + ", and this is build " + buildVersion() +
-             ": a recording plays only on the build that made it";
+      return "it was recorded by build " + quotable(out.start.build) + ", and this is build " +
+             buildVersion() + ": a recording plays only on the build that made it";
     readStart(r, out.start);
     while (r.next(line)) {
       if (isEndLine(line)) {
@@ -533,7 +534,9 @@ std::string TapeWriter::close() {
   buffer_ += "end " + numberText(frames_) + ' ' + hexText(crc_, 8) + '\n';
   flush();
   out_->finish();
-  error_ = out_->error().empty() ? "" : "the recording '" + out_->target().string() + "' is incomplete (" + out_->error() + ")";
+  error_ = out_->error().empty()
+               ? ""
+               : "the recording '" + out_->target().string() + "' is incomplete (" + out_->error() + ")";
   out_.reset();
   return error_;
 }
@@ -632,7 +635,8 @@ std::string writeStartSettings(const std::filesystem::path& file, const StoreDat
   StoreFiles files(file);
   if (std::string error = makeFolder(files.dir); !error.empty()) return error;
   const FileLock lock(files.lock);
-  if (lock.timedOut()) return "another copy of the game holds " + files.lock.string() + "; try again when it quits";
+  if (lock.timedOut())
+    return "another copy of the game holds " + files.lock.string() + "; try again when it quits";
   if (store.ints.empty() && store.floats.empty()) {
     if (::unlink(file.c_str()) != 0 && errno != ENOENT)
       return "cannot remove '" + file.string() + "': " + std::strerror(errno);

@@ -160,7 +160,8 @@ bool Session::closeRecording() {
     return false;
   }
   if (full)
-    std::fprintf(stderr, "skyhop: the recording stopped at its limit of %llu frames; the rest was not recorded\n",
+    std::fprintf(stderr,
+                 "skyhop: the recording stopped at its limit of %llu frames; the rest was not recorded\n",
                  static_cast<unsigned long long>(kMaxTapeFrames));
   if (frames > 0)
     std::fprintf(stderr, "skyhop: recorded %llu frames to %s\n", static_cast<unsigned long long>(frames),

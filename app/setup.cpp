@@ -23,7 +23,8 @@ namespace {
 
 bool usableFolder(const char* path) {
   struct stat st;
-  return path && path[0] == '/' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, W_OK | X_OK) == 0;
+  return path && path[0] == '/' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(path, W_OK | X_OK) == 0;
 }
 
 // The user's data folder by the XDG rules: XDG_DATA_HOME when it is an absolute path (a relative one
@@ -35,8 +36,9 @@ std::filesystem::path dataHome() {
     const passwd* entry = ::getpwuid(::getuid());
     const char* own = entry ? entry->pw_dir : nullptr;
     if (!usableFolder(own)) {
-      std::fprintf(stderr, "skyhop: no usable home folder (HOME is %s, and the user's own is %s); the settings "
-                           "are kept in memory only: give --data-dir to keep them\n",
+      std::fprintf(stderr,
+                   "skyhop: no usable home folder (HOME is %s, and the user's own is %s); the settings "
+                   "are kept in memory only: give --data-dir to keep them\n",
                    home ? home : "not set", own ? own : "unknown");
       return {};
     }

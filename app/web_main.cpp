@@ -229,7 +229,8 @@ void WebGame::syncScreen() {
   const float bottom = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(2); }));
   const float left = float(scale * EM_ASM_DOUBLE({ return Module.skyhopInset(3); }));
   // Insets larger than the canvas must not put the interface off screen.
-  const TapeScreen fit = fittedScreen({pw, ph, {left, bottom, float(pw) - left - right, float(ph) - top - bottom}});
+  const TapeScreen fit =
+      fittedScreen({pw, ph, {left, bottom, float(pw) - left - right, float(ph) - top - bottom}});
   render_->screen().safeArea = {fit.safeArea[0], fit.safeArea[1], fit.safeArea[2], fit.safeArea[3]};
   app_->engine->log().info("drawing at " + std::to_string(pw) + "x" + std::to_string(ph));
 }
@@ -250,7 +251,8 @@ void WebGame::motion(float x, float y, float z) {
 
 std::string WebGame::command(const std::string& line) {
   if (line.size() > Driver::kMaxLineBytes)
-    return R"({"ok":false,"error":"the command is longer than )" + std::to_string(Driver::kMaxLineBytes) + R"( bytes"})";
+    return R"({"ok":false,"error":"the command is longer than )" + std::to_string(Driver::kMaxLineBytes) +
+           R"( bytes"})";
   bool quit = false;
   return driver_.execute(line, quit);  // quit means nothing in a page
 }

@@ -13,9 +13,9 @@
 #include "game/ads/ads.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
-#include "game/run/player.h"
 #include "game/menus/menu_buttons.h"
 #include "game/menus/texts.h"
+#include "game/run/player.h"
 #include "game/scoring/c_hide_while.h"
 #include "game/scoring/c_run_score.h"
 #include "game/scoring/final_level.h"
@@ -89,7 +89,8 @@ Button& offerButton(UiKit& kit, GameObject& panel, GameObject& adManager) {
   word.fontSize = 48;
   localise(word, "watch");
   pin(kit.icon(face, "Video", "ui_icon_video", {}, {}).gameObject(), {0, 0.5f}, {96, 96}, kCentre, {75, 8});
-  Text& reward = kit.text(face, "Reward", "+" + std::to_string(AD_rewarded_video::kDefaultReward), {}, {}, 48);
+  Text& reward =
+      kit.text(face, "Reward", "+" + std::to_string(AD_rewarded_video::kDefaultReward), {}, {}, 48);
   pin(reward.gameObject(), {0, 0.5f}, {170, 110}, kCentre, {495, 8});
   reward.wrap = false;
   pin(kit.icon(face, "Coin", "ui_icon_coin", {}, {}).gameObject(), {0, 0.5f}, {80, 80}, kCentre, {640, 8});

@@ -5,8 +5,8 @@
 #include "game/common/keys.h"
 #include "game/menus/c_pause_panel.h"
 #include "game/menus/scene_flow.h"
-#include "game/platforms/s_u_coins.h"
 #include "game/menus/texts.h"
+#include "game/platforms/s_u_coins.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky {
@@ -53,8 +53,8 @@ Hud buildHud(Engine& engine, UiKit& kit, GameObject& canvas, GameObject& player,
   score.gameObject().add<S_U_Score>().pos = ObjectRef(player);
   hud.score = &scoreBadge;
 
-  GameObject& bestBadge = badge(kit, root, "BestBadge", kTopLeft, {360, 90}, {ui::kMargin, -190},
-                                "ui_icon_trophy");
+  GameObject& bestBadge =
+      badge(kit, root, "BestBadge", kTopLeft, {360, 90}, {ui::kMargin, -190}, "ui_icon_trophy");
   Text& best = number(kit, bestBadge, "Best", "0", 48, 90);
   best.gameObject().add<S_U_HighScore>().pos = ObjectRef(player);
   hud.best = &bestBadge;

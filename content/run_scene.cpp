@@ -4,10 +4,10 @@
 #include "content/build.h"
 #include "content/dressing_tuning.h"
 #include "content/level_templates.h"
-#include "content/run_end.h"
 #include "content/run_dressing.h"
-#include "content/screen_fit.h"
+#include "content/run_end.h"
 #include "content/run_settings.h"
+#include "content/screen_fit.h"
 #include "content/tuning.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -196,11 +196,13 @@ void buildSounds(Engine& e) {
   spring.setTag(tags::kJumperSound);
   spring.add<AudioSource>().clip = "spring";
   // One source for each event the run's behaviours name: pickups, fire, the pause card, a new best.
-  const std::pair<const char*, const char*> events[] = {
-      {sounds::kHatTaken, "powerup_hat"},       {sounds::kRocketTaken, "powerup_rocket"},
-      {sounds::kShieldTaken, "powerup_shield"}, {sounds::kPowerEnding, "powerup_ending"},
-      {sounds::kFireCaught, "fire"},            {sounds::kPauseCard, "pause_open"},
-      {sounds::kNewBest, "fanfare_best"}};
+  const std::pair<const char*, const char*> events[] = {{sounds::kHatTaken, "powerup_hat"},
+                                                        {sounds::kRocketTaken, "powerup_rocket"},
+                                                        {sounds::kShieldTaken, "powerup_shield"},
+                                                        {sounds::kPowerEnding, "powerup_ending"},
+                                                        {sounds::kFireCaught, "fire"},
+                                                        {sounds::kPauseCard, "pause_open"},
+                                                        {sounds::kNewBest, "fanfare_best"}};
   for (auto [name, clip] : events) makeObject(e, name).add<AudioSource>().clip = clip;
 }
 

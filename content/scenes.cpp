@@ -3,8 +3,8 @@
 #include "content/menu/menu.h"
 #include "content/run_scene.h"
 #include "content/screen_fit.h"
-#include "content/tutorial_scene.h"
 #include "content/showcase_scene.h"
+#include "content/tutorial_scene.h"
 
 namespace sky {
 

@@ -20,10 +20,8 @@ struct Tip {
   const char* key;  // in the interface's texts; the steering pair are S_M_Language's
 };
 constexpr Tip kTips[] = {
-    {"Tilt", "ui_icon_tilt", nullptr},
-    {"Drag", "ui_icon_touch", nullptr},
-    {"Bounce", "spring_rest", "tip_bounce"},
-    {"Hazards", "saw", "tip_hazards"},
+    {"Tilt", "ui_icon_tilt", nullptr},       {"Drag", "ui_icon_touch", nullptr},
+    {"Bounce", "spring_rest", "tip_bounce"}, {"Hazards", "saw", "tip_hazards"},
     {"Coins", "coin_0", "tip_coins"},
 };
 }  // namespace

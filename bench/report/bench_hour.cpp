@@ -1,8 +1,8 @@
-// An hour of play headless by the game's bot, as fast as it runs: run after run to each death and its retry, every
-// fifth through the menu. Prints the resident memory minute by minute (it should stay flat after
-// the first minute), the peak of live objects, the heap allocations of frames that made no object,
-// the headless frame times and the speed. Nothing here is a pass or a fail.
-// Usage: bench_hour [minutes of game time, default 60]
+// An hour of play headless by the game's bot, as fast as it runs: run after run to each death and its retry,
+// every fifth through the menu. Prints the resident memory minute by minute (it should stay flat after the
+// first minute), the peak of live objects, the heap allocations of frames that made no object, the headless
+// frame times and the speed. Nothing here is a pass or a fail. Usage: bench_hour [minutes of game time,
+// default 60]
 #include <unistd.h>
 
 #include <algorithm>

@@ -112,7 +112,8 @@ GameObject& quitQuestion(UiKit& kit, GameObject& canvas) {
 // Escape closes the topmost panel first, then asks to quit.
 void backKey(Engine& e, GameObject& canvas, GameObject& quit) {
   auto& back = makeObject(e, "BackKey").add<C_MenuBack>();
-  for (const char* name : {"ShopPanel", "SettingsPanel", "LanguageBox", "CreditsPanel", "Box_confirm", "QuitPanel"})
+  for (const char* name :
+       {"ShopPanel", "SettingsPanel", "LanguageBox", "CreditsPanel", "Box_confirm", "QuitPanel"})
     if (GameObject* p = canvas.findChild(name)) back.panels.push_back(ObjectRef(p));
   back.quitPanel = ObjectRef(quit);
 }

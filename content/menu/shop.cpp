@@ -105,8 +105,8 @@ void upgradeItems(UiKit& kit, GameObject& card, Managers& m) {
     name.hAlign = HAlign::Left;
     name.wrap = false;
     localise(name, "power_" + std::to_string(n));
-    Text& level = textBox(kit, row, "Level", "", kLeft, {480, 46}, {410, 2}, 34,
-                          Color::rgb255(0x2f, 0x7f, 0xc0));
+    Text& level =
+        textBox(kit, row, "Level", "", kLeft, {480, 46}, {410, 2}, 34, Color::rgb255(0x2f, 0x7f, 0xc0));
     level.hAlign = HAlign::Left;
     level.wrap = false;
     auto& shows = level.gameObject().add<C_PowerLevel>();

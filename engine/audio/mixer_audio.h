@@ -56,8 +56,8 @@ class MixerBackend : public AudioBackend {
   std::vector<float> peaks_;        // by clip id: the loudest sample, 0..1
   std::vector<float> volumes_;      // by channel: as asked, before the headroom's gain
   Headroom headroom_;
-  float gain_ = 1.0f;               // the headroom's gain, as last applied
-  std::vector<int> suspended_;      // channels held by suspend(true)
+  float gain_ = 1.0f;           // the headroom's gain, as last applied
+  std::vector<int> suspended_;  // channels held by suspend(true)
   bool suspendedNow_ = false;
 };
 

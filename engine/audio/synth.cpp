@@ -198,11 +198,12 @@ bool Parser::playKey(const Tokens& t, MusicTrack& to) {
     }
     if (size_t sign = word.find_last_of("+-"); sign != std::string_view::npos && sign > 0) {
       // from_chars reads no '+': the sign is skipped, a '-' stays with the number.
-      if (!number(word.substr(word[sign] == '+' ? sign + 1 : sign), Range{-24.0f, 24.0f}, shift)) return false;
+      if (!number(word.substr(word[sign] == '+' ? sign + 1 : sign), Range{-24.0f, 24.0f}, shift))
+        return false;
       word = word.substr(0, sign);
     }
-    auto it = std::find_if(patterns_.begin(), patterns_.end(),
-                           [&](const MusicTrack& p) { return p.name == word; });
+    auto it =
+        std::find_if(patterns_.begin(), patterns_.end(), [&](const MusicTrack& p) { return p.name == word; });
     if (it == patterns_.end()) return fail("no pattern '" + std::string(word) + "' before this line");
     for (int r = 0; r < static_cast<int>(repeat); ++r) {
       for (size_t n = 0; n < it->notes.size(); ++n) {
@@ -219,12 +220,9 @@ bool Parser::toneKey(const Tokens& t, ToneShape& tone) {
   std::string_view key = t[0];
   if (key == "wave") {
     if (!args(t, 1, 1)) return false;
-    static constexpr std::pair<std::string_view, Waveform> kWaves[] = {{"square", Waveform::Square},
-                                                                       {"triangle", Waveform::Triangle},
-                                                                       {"sine", Waveform::Sine},
-                                                                       {"saw", Waveform::Saw},
-                                                                       {"noise", Waveform::Noise},
-                                                                       {"drum", Waveform::Drum}};
+    static constexpr std::pair<std::string_view, Waveform> kWaves[] = {
+        {"square", Waveform::Square}, {"triangle", Waveform::Triangle}, {"sine", Waveform::Sine},
+        {"saw", Waveform::Saw},       {"noise", Waveform::Noise},       {"drum", Waveform::Drum}};
     for (auto [name, wave] : kWaves) {
       if (t[1] == name) {
         tone.wave = wave;
@@ -296,7 +294,8 @@ bool Parser::musicKey(const Tokens& t) {
   if (key == "step") return args(t, 1, 1) && number(t[1], kStep, out_.stepBeats);
   if (key == "pattern") {
     if (!args(t, 1, 1)) return false;
-    if (patterns_.size() >= kMaxPatterns) return fail("more than " + std::to_string(kMaxPatterns) + " patterns");
+    if (patterns_.size() >= kMaxPatterns)
+      return fail("more than " + std::to_string(kMaxPatterns) + " patterns");
     patterns_.push_back(MusicTrack{std::string(t[1]), ToneShape{}, {}, {}});
     inPattern_ = true;
     return true;
@@ -310,7 +309,8 @@ bool Parser::musicKey(const Tokens& t) {
   }
   if (inPattern_) {
     if (key == "notes") return notesKey(t, patterns_.back());
-    return fail("'" + std::string(key) + "' in pattern '" + patterns_.back().name + "': a pattern holds only notes");
+    return fail("'" + std::string(key) + "' in pattern '" + patterns_.back().name +
+                "': a pattern holds only notes");
   }
   MusicTrack* tr = track();
   if (key == "notes" || key == "play") {
@@ -438,7 +438,7 @@ float semitones(float s) { return std::exp2(s / 12.0f); }
 
 // sin(2 pi phase) for phase in [0, 1), to about -100 dB: the library's sine is too slow per sample.
 float sineOf(float phase) {
-  float x = phase < 0.5f ? phase : phase - 1.0f;  // -0.5 .. 0.5
+  float x = phase < 0.5f ? phase : phase - 1.0f;            // -0.5 .. 0.5
   x = x > 0.25f ? 0.5f - x : (x < -0.25f ? -0.5f - x : x);  // fold to -0.25 .. 0.25
   const float t = x * static_cast<float>(2.0 * std::numbers::pi), t2 = t * t;
   return t * (1.0f + t2 * (-1.0f / 6 + t2 * (1.0f / 120 + t2 * (-1.0f / 5040 + t2 * (1.0f / 362880)))));
@@ -451,7 +451,7 @@ float midiHz(int note) { return 440.0f * semitones(static_cast<float>(note - 69)
 // the rate so that its stop band (-80 dB) starts there; added around every edge, it removes the
 // partials that would fold back. The voice draws its wave kEdgeHalf samples ahead to make room.
 // The tables are laid out by the edge's fraction of a sample, so one edge reads two short rows.
-constexpr int kEdgeHalf = 16;      // taps each side of an edge
+constexpr int kEdgeHalf = 16;  // taps each side of an edge
 constexpr int kEdgeTaps = 2 * kEdgeHalf;
 constexpr int kEdgeOver = 64;      // fractions of a sample the tables hold
 constexpr double kEdgeCut = 0.42;  // cut-off, cycles per sample
@@ -485,7 +485,8 @@ class EdgeTables {
       const double x = static_cast<double>(i) / fine - kEdgeHalf;
       const double r = x / (kEdgeHalf + 0.5);
       const double window = std::abs(r) < 1.0 ? besselI0(beta * std::sqrt(1.0 - r * r)) / i0beta : 0.0;
-      const double sinc = x == 0.0 ? 2.0 * kEdgeCut : std::sin(kTwoPi * kEdgeCut * x) / (std::numbers::pi * x);
+      const double sinc =
+          x == 0.0 ? 2.0 * kEdgeCut : std::sin(kTwoPi * kEdgeCut * x) / (std::numbers::pi * x);
       sum += sinc * window / fine;
       bandStep[i] = sum;
     }
@@ -663,7 +664,8 @@ class Voice {
         // The corners are changes of slope, in level per sample.
         if (wrapped) spread(head, edges_.corner(phase / inc), 8.0f * inc * level[i]);
         if ((wrapped ? before < 0.5f || phase >= 0.5f : before < 0.5f && phase >= 0.5f))
-          spread(head, edges_.corner((phase - 0.5f + (phase < 0.5f ? 1.0f : 0.0f)) / inc), -8.0f * inc * level[i]);
+          spread(head, edges_.corner((phase - 0.5f + (phase < 0.5f ? 1.0f : 0.0f)) / inc),
+                 -8.0f * inc * level[i]);
         v = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
       } else if constexpr (W == Waveform::Sine) {
         v = sineOf(phase);
@@ -781,7 +783,8 @@ void renderDrum(const ToneShape& tone, int drum, float velocity, size_t start, i
   const float gain = tone.volume * velocity;
   // Decays and the pitch fall as factors a sample: no exp in the loop.
   const size_t bendFor = static_cast<size_t>(0.06f * static_cast<float>(rate));
-  const float bend = std::pow(std::max(k.toneEndHz, 1.0f) / std::max(k.toneHz, 1.0f), 1.0f / static_cast<float>(bendFor));
+  const float bend =
+      std::pow(std::max(k.toneEndHz, 1.0f) / std::max(k.toneHz, 1.0f), 1.0f / static_cast<float>(bendFor));
   const float toneFall = std::exp(-invRate / k.toneDecay), noiseFall = std::exp(-invRate / k.noiseDecay);
   Noise noise{seed ? seed : 1};
   float phase = 0.0f, inc = k.toneHz * invRate, toneLevel = k.toneLevel, noiseLevel = k.noiseLevel;
@@ -804,13 +807,16 @@ void renderDrum(const ToneShape& tone, int drum, float velocity, size_t start, i
   }
 }
 
-float velocityAt(const MusicTrack& track, size_t i) { return i < track.velocity.size() ? track.velocity[i] : 1.0f; }
+float velocityAt(const MusicTrack& track, size_t i) {
+  return i < track.velocity.size() ? track.velocity[i] : 1.0f;
+}
 
 void renderNote(const MusicTrack& track, size_t i, size_t length, int rate, std::vector<float>& out) {
   size_t fade = std::min<size_t>(length / 3 + 1, static_cast<size_t>(0.03f * static_cast<float>(rate)));
   ToneShape tone = track.tone;
   tone.volume *= velocityAt(track, i);
-  const auto seed = static_cast<uint32_t>((static_cast<uint32_t>(track.notes[i]) * 31u + length) * 2654435761u + 1);
+  const auto seed =
+      static_cast<uint32_t>((static_cast<uint32_t>(track.notes[i]) * 31u + length) * 2654435761u + 1);
   Voice voice(tone, rate, seed, length, fade);
   Vibrato vibrato(track.tone, rate);
   float hz = midiHz(track.notes[i]);
@@ -822,7 +828,8 @@ void renderNote(const MusicTrack& track, size_t i, size_t length, int rate, std:
 
 // A piece plays the same notes again and again: each note (pitch, length, velocity) is drawn once
 // and laid down wherever it plays. A note sounds the same each time, noise and drums included.
-void renderTrack(const MusicTrack& track, double stepSamples, size_t loopLength, int rate, std::vector<float>& out) {
+void renderTrack(const MusicTrack& track, double stepSamples, size_t loopLength, int rate,
+                 std::vector<float>& out) {
   const std::vector<int>& notes = track.notes;
   std::map<std::tuple<int, size_t, float>, std::vector<float>> drawn;
   for (size_t i = 0; i < notes.size(); ++i) {
@@ -833,15 +840,16 @@ void renderTrack(const MusicTrack& track, double stepSamples, size_t loopLength,
     if (start >= loopLength) continue;
     const bool drum = track.tone.wave == Waveform::Drum;
     // Tonal notes end with the loop; drums ring on past it.
-    const size_t length = drum ? 0
-                               : std::min(static_cast<size_t>(static_cast<double>(end - i) * stepSamples + 0.5),
-                                          loopLength - start);
+    const size_t length =
+        drum ? 0
+             : std::min(static_cast<size_t>(static_cast<double>(end - i) * stepSamples + 0.5),
+                        loopLength - start);
     std::vector<float>& samples = drawn[{notes[i], length, velocityAt(track, i)}];
     if (samples.empty()) {
       if (drum) {
         samples.assign(static_cast<size_t>(rate / 2), 0.0f);
-        renderDrum(track.tone, notes[i], velocityAt(track, i), 0, rate, static_cast<uint32_t>(notes[i]) * 7919u + 7,
-                   samples);
+        renderDrum(track.tone, notes[i], velocityAt(track, i), 0, rate,
+                   static_cast<uint32_t>(notes[i]) * 7919u + 7, samples);
       } else {
         renderNote(track, i, length, rate, samples);
       }

@@ -156,13 +156,17 @@ size_t streamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
 
 Sint64 streamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
   auto* s = static_cast<StringStream*>(rw->hidden.unknown.data1);
-  const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s->at) : Sint64(s->out->size());
+  const Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? Sint64(s->at)
+                                              : Sint64(s->out->size());
   if (base + offset < 0) return -1;
   s->at = size_t(base + offset);
   return Sint64(s->at);
 }
 
-Sint64 streamSize(SDL_RWops* rw) { return Sint64(static_cast<StringStream*>(rw->hidden.unknown.data1)->out->size()); }
+Sint64 streamSize(SDL_RWops* rw) {
+  return Sint64(static_cast<StringStream*>(rw->hidden.unknown.data1)->out->size());
+}
 
 }  // namespace
 

@@ -139,7 +139,8 @@ LoadResult loadStoreFile(const std::filesystem::path& file) {
 LoadStatus readStoreFile(const std::filesystem::path& file, std::string& text, std::string& reason) {
   reason.clear();
   // Non-blocking, so that a FIFO or a device in its place cannot hold the game at the open.
-  Fd fd(readFailureHook && readFailureHook(file) ? -1 : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Fd fd(readFailureHook && readFailureHook(file) ? -1
+                                                 : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return LoadStatus::Missing;
     reason = std::string("unreadable: ") + std::strerror(errno);

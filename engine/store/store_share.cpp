@@ -151,8 +151,9 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
     save.damage = "settings file " + files_.file.string() + " reads again; its values replace the defaults";
   }
   if (wasLink)
-    save.damage = "settings file " + files_.file.string() +
-                  " was a symbolic link; it is now a file of its own (the link's target keeps the old values)";
+    save.damage =
+        "settings file " + files_.file.string() +
+        " was a symbolic link; it is now a file of its own (the link's target keeps the old values)";
   handOver(mine.values, save.written);
   // The file is now this text; its values as they read back.
   known_.swap(next_);

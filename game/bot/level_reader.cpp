@@ -187,7 +187,8 @@ Jumper readJumper(World& world) {
   for (Component* c : world.componentsOf<PlayerDeath>()) {
     const GameObject& o = c->gameObject();
     if (const BoxCollider2D* box = o.get<BoxCollider2D>())
-      j.deathBelowCamera = static_cast<const PlayerDeath*>(c)->belowCamera() - box->size().y * o.transform().lossyScale().y / 2;
+      j.deathBelowCamera = static_cast<const PlayerDeath*>(c)->belowCamera() -
+                           box->size().y * o.transform().lossyScale().y / 2;
   }
   return j;
 }

@@ -1,7 +1,7 @@
 #include "game/menus/c_pause_panel.h"
 
-#include "game/common/sounds.h"
 #include "engine/render/ui_system.h"
+#include "game/common/sounds.h"
 
 namespace sky {
 
@@ -27,7 +27,8 @@ void C_PausePanel::press(const Ref<Button>& button) {
 
 bool C_PausePanel::sideways() {
   const UiSystem* ui = engine().system<UiSystem>();
-  return ui && engine().device().platform() == PlatformKind::Phone && ui->screen().width > ui->screen().height;
+  return ui && engine().device().platform() == PlatformKind::Phone &&
+         ui->screen().width > ui->screen().height;
 }
 
 void C_PausePanel::onFrame() {

@@ -62,8 +62,8 @@ class C_ShopOffer : public Behaviour {
   SKY_COMPONENT(C_ShopOffer)
  public:
   Ref<C_ConfirmBox> box;
-  HandlerBinding buy;  // e.g. the shop's BuySkin_2
-  HandlerBinding ask;  // e.g. the shop's ConfirmBuy_Skin1
+  HandlerBinding buy;          // e.g. the shop's BuySkin_2
+  HandlerBinding ask;          // e.g. the shop's ConfirmBuy_Skin1
   Ref<S_M_Shop_Manager> shop;  // prices the item for the panel
   int skin = 0;                // the skin sold (2..7), or 0
   int power = 0;               // the power upgraded (1..3), or 0
@@ -159,7 +159,7 @@ class C_TooDear : public Behaviour {
   bool shaking() const { return left_ > 0; }
 
  private:
-  float left_ = 0;    // seconds of shake still to go
+  float left_ = 0;          // seconds of shake still to go
   Vec2 restMin_, restMax_;  // the rect's offsets at rest
 };
 

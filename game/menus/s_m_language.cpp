@@ -19,11 +19,11 @@ struct Entry {
   {                                                    \
 #f, &L::f, { "JOUER", "PLAY", "JUGAR", "SPIELEN" } \
   }
-#define SKY_UPGRADE(f)                                                                                  \
-  {                                                                                                     \
-#f, &L::f, {                                                                                        \
+#define SKY_UPGRADE(f)                                                                                 \
+  {                                                                                                    \
+#f, &L::f, {                                                                                       \
       "Durée d'utilisation", "Upgrade use time", "Mejorar el tiempo de uso", "Nutzungszeit verbessern" \
-    }                                                                                                   \
+    }                                                                                                  \
   }
 const Entry kEntries[] = {
     SKY_PLAY(Play_Button_Text),

@@ -95,9 +95,7 @@ S_M_Shop_Manager::SkinItem S_M_Shop_Manager::skin(int n) {
 }
 
 // An edited save may hold a level below 0: it reads as 0, so no price falls under the base.
-int S_M_Shop_Manager::level(int n) {
-  return std::max(engine().store().getInt(kPowerCount[n - 1], 0), 0);
-}
+int S_M_Shop_Manager::level(int n) { return std::max(engine().store().getInt(kPowerCount[n - 1], 0), 0); }
 
 int S_M_Shop_Manager::priceNow(int n) {
   const PowerItem p = power(n);

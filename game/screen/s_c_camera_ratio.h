@@ -24,7 +24,7 @@ class S_C_CameraRatio : public Behaviour {
  private:
   void UpdateOrtographicSize();
 
-  float width_ = 0;                  // the scene's lens: the width of world every screen sees
+  float width_ = 0;                         // the scene's lens: the width of world every screen sees
   int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the lens was last fitted to
 };
 

@@ -142,9 +142,8 @@ struct Pickup {
   const char* name;
   const char* sound;
 };
-constexpr Pickup kPickups[] = {{"PropellerHatPickup", "HatSound"},
-                               {"RocketPickup", "RocketSound"},
-                               {"ShieldPickup", "ShieldSound"}};
+constexpr Pickup kPickups[] = {
+    {"PropellerHatPickup", "HatSound"}, {"RocketPickup", "RocketSound"}, {"ShieldPickup", "ShieldSound"}};
 
 // Climbs ten units a step, asking after every pickup on the way; the answers' indexes by step.
 std::vector<std::vector<size_t>> climb(Script& s, int steps) {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -31,7 +31,9 @@ void fullDisk() {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(GameFiles, AFullDiskOrADeviceIsAFailureNeverASuccess) {
   struct Case {
@@ -42,13 +44,25 @@ TEST(GameFiles, AFullDiskOrADeviceIsAFailureNeverASuccess) {
     const char* says;
   };
   const Case cases[] = {
-      {"the driver's screenshot", {"--driver"}, "load 1\nframe 5\nscreenshot {}/shot.png\n", "shot.png",
+      {"the driver's screenshot",
+       {"--driver"},
+       "load 1\nframe 5\nscreenshot {}/shot.png\n",
+       "shot.png",
        "could not write the screenshot"},
-      {"the driver's screenshot to a device", {"--driver"}, "load 1\nscreenshot /dev/full\n", nullptr,
+      {"the driver's screenshot to a device",
+       {"--driver"},
+       "load 1\nscreenshot /dev/full\n",
+       nullptr,
        "not a regular file"},
-      {"--screenshot", {"--scene", "1", "--frames", "5", "--screenshot", "{}/shot.png"}, "", "shot.png",
+      {"--screenshot",
+       {"--scene", "1", "--frames", "5", "--screenshot", "{}/shot.png"},
+       "",
+       "shot.png",
        "could not write the screenshot"},
-      {"--record", {"--scene", "1", "--frames", "3000", "--record", "{}/run.rec"}, "", nullptr,
+      {"--record",
+       {"--scene", "1", "--frames", "3000", "--record", "{}/run.rec"},
+       "",
+       nullptr,
        "is incomplete"},
   };
   for (const Case& c : cases) {
@@ -62,7 +76,8 @@ TEST(GameFiles, AFullDiskOrADeviceIsAFailureNeverASuccess) {
     launch.args.insert(launch.args.end(), {"--data-dir", (dir / "data").string()});
     if (std::string(c.what) != "the driver's screenshot to a device") launch.inChild = fullDisk;
     std::string script = c.script;
-    if (const size_t at = script.find("{}"); at != std::string::npos) script.replace(at, 2, dir.path().string());
+    if (const size_t at = script.find("{}"); at != std::string::npos)
+      script.replace(at, 2, dir.path().string());
     const test::GameRun run = test::runGame(SKYHOP_BINARY, launch, script);
     if (launch.args[0] == "--driver") {
       ASSERT_FALSE(run.answers.empty()) << run.errors;
@@ -99,7 +114,9 @@ TEST(GameSignals, EachQuitSignalSavesAndClosesInEveryMode) {
     {
       test::TempDir dir;
       test::GameLaunch frames;
-      frames.args = {"--scene", "1", "--frames", "1000000", "--record", (dir / "run.rec").string(),
+      frames.args = {"--scene",    "1",
+                     "--frames",   "1000000",
+                     "--record",   (dir / "run.rec").string(),
                      "--data-dir", dir.path().string()};
       test::DriverSession game(SKYHOP_BINARY, frames);
       for (int i = 0; i < 200 && !contains(game.errors(), "running"); ++i)
@@ -109,7 +126,8 @@ TEST(GameSignals, EachQuitSignalSavesAndClosesInEveryMode) {
       const test::GameExit end = game.wait();
       EXPECT_EQ(end.status, 0) << end.describe() << "\n" << game.errors();
       const std::string rec = readFile(dir / "run.rec");
-      EXPECT_TRUE(contains(rec.substr(rec.rfind('\n', rec.size() - 2)), "\nend ")) << "the recording is closed";
+      EXPECT_TRUE(contains(rec.substr(rec.rfind('\n', rec.size() - 2)), "\nend "))
+          << "the recording is closed";
     }
   }
 }

@@ -21,7 +21,8 @@ TEST_F(HeadlessAudio, SaysOnceThatItIsSilent) {
 }
 
 TEST_F(HeadlessAudio, EveryShippedPresetBecomesAClip) {
-  for (const char* name : {"jump", "spring", "coin", "stomp", "death", "powerup_hat", "click", "music", "music_menu"})
+  for (const char* name :
+       {"jump", "spring", "coin", "stomp", "death", "powerup_hat", "click", "music", "music_menu"})
     EXPECT_GE(audio->clip(name).id, 0) << name;
   EXPECT_TRUE(audio->clip("music").music);
   EXPECT_FALSE(audio->clip("jump").music);

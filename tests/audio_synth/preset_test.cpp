@@ -148,14 +148,16 @@ TEST(SoundPresetParse, RejectsMusicLongerThanTheLimit) {
 TEST(SoundPresetParse, PatternsPlayShiftedAndRepeated) {
   SoundPreset p;
   std::string error;
-  ASSERT_TRUE(parseSoundPreset("pattern riff\nnotes C4 - E4:50 .\npattern hit\nnotes k s:25 h o\n"
-                               "track lead\nplay riff riff+2 riff-12*2\nnotes G4\n"
-                               "track drums\nwave drum\nplay hit*2\n",
-                               p, error))
+  ASSERT_TRUE(
+      parseSoundPreset("pattern riff\nnotes C4 - E4:50 .\npattern hit\nnotes k s:25 h o\n"
+                       "track lead\nplay riff riff+2 riff-12*2\nnotes G4\n"
+                       "track drums\nwave drum\nplay hit*2\n",
+                       p, error))
       << error;
   ASSERT_EQ(p.tracks.size(), 2u);
-  EXPECT_EQ(p.tracks[0].notes, (std::vector<int>{60, kNoteHold, 64, kNoteRest, 62, kNoteHold, 66, kNoteRest, 48,
-                                                 kNoteHold, 52, kNoteRest, 48, kNoteHold, 52, kNoteRest, 67}));
+  EXPECT_EQ(p.tracks[0].notes,
+            (std::vector<int>{60, kNoteHold, 64, kNoteRest, 62, kNoteHold, 66, kNoteRest, 48, kNoteHold, 52,
+                              kNoteRest, 48, kNoteHold, 52, kNoteRest, 67}));
   ASSERT_EQ(p.tracks[0].velocity.size(), p.tracks[0].notes.size());
   EXPECT_FLOAT_EQ(p.tracks[0].velocity[2], 0.5f);
   EXPECT_FLOAT_EQ(p.tracks[0].velocity[6], 0.5f);  // a shift keeps the velocity
@@ -173,9 +175,10 @@ TEST(SoundPresetParse, ClassDecidesLoudnessAndLooping) {
     SoundClass expected;
     bool loops;
   };
-  for (Case c : {Case{"freq 300\n", SoundClass::Effect, false}, Case{"track a\nnotes C4\n", SoundClass::Music, true},
-                 Case{"class interface\nfreq 900\n", SoundClass::Interface, false},
-                 Case{"class effect\ntrack a\nnotes C4\n", SoundClass::Effect, false}}) {
+  for (Case c :
+       {Case{"freq 300\n", SoundClass::Effect, false}, Case{"track a\nnotes C4\n", SoundClass::Music, true},
+        Case{"class interface\nfreq 900\n", SoundClass::Interface, false},
+        Case{"class effect\ntrack a\nnotes C4\n", SoundClass::Effect, false}}) {
     SCOPED_TRACE(c.text);
     SoundPreset p;
     std::string error;

@@ -163,8 +163,10 @@ TEST(Mix, EachPresetIsWithinTwoDecibelsOfItsClass) {
 TEST(Mix, LoudnessIsOfTheActivePart) {
   // The same blip with a second of silence after it measures the same.
   std::vector<float> blip(kRate / 10), padded(kRate + kRate / 10, 0.0f);
-  for (size_t i = 0; i < blip.size(); ++i) blip[i] = padded[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
-  EXPECT_NEAR(activeRmsDb(blip.data(), blip.size(), kRate), activeRmsDb(padded.data(), padded.size(), kRate), 0.1);
+  for (size_t i = 0; i < blip.size(); ++i)
+    blip[i] = padded[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+  EXPECT_NEAR(activeRmsDb(blip.data(), blip.size(), kRate), activeRmsDb(padded.data(), padded.size(), kRate),
+              0.1);
   EXPECT_NEAR(activeRmsDb(blip.data(), blip.size(), kRate), 20 * std::log10(0.25 / std::sqrt(2.0)), 0.2);
   std::vector<float> silence(1000, 0.0f);
   EXPECT_LE(activeRmsDb(silence.data(), silence.size(), kRate), -100.0f);
@@ -174,7 +176,8 @@ TEST(Mix, LoudnessIsOfTheActivePart) {
 // headroom gives them: the sum stays under full scale.
 TEST(Mix, EightEffectsAtOnceNeverClip) {
   std::vector<std::vector<int16_t>> voices;
-  for (const char* name : {"stomp", "explosion", "fire", "jump", "coin", "powerup_rocket", "fanfare_best", "death"})
+  for (const char* name :
+       {"stomp", "explosion", "fire", "jump", "coin", "powerup_rocket", "fanfare_best", "death"})
     voices.push_back(synthesize(shipped(name), kRate));
   std::vector<float> peaks;
   size_t longest = 0;

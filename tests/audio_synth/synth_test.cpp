@@ -52,10 +52,12 @@ double crossingRate(const std::vector<int16_t>& s, size_t from, size_t to) {
 }
 
 TEST(ShippedSounds, EveryPresetTheGameUsesIsThere) {
-  for (const char* name : {"jump", "spring", "coin", "stomp", "death", "click", "fire", "buy", "refuse",
-                           "pause_open", "chime_start", "powerup_hat", "powerup_rocket", "powerup_shield",
-                           "powerup_ending", "fanfare_best", "laser_1", "laser_2", "laser_3", "laser_4", "music",
-                           "music_menu"}) {
+  for (const char* name : {"jump",           "spring",         "coin",           "stomp",
+                           "death",          "click",          "fire",           "buy",
+                           "refuse",         "pause_open",     "chime_start",    "powerup_hat",
+                           "powerup_rocket", "powerup_shield", "powerup_ending", "fanfare_best",
+                           "laser_1",        "laser_2",        "laser_3",        "laser_4",
+                           "music",          "music_menu"}) {
     EXPECT_TRUE(std::filesystem::exists(soundDir() / (std::string(name) + ".sfx"))) << name;
   }
 }
@@ -158,10 +160,9 @@ TEST(Synthesize, EveryClassRendersToItsLoudness) {
   for (const char* c : {"effect", "interface", "music"}) {
     for (const char* volume : {"0.2", "1"}) {
       SCOPED_TRACE(std::string(c) + " at " + volume);
-      std::vector<int16_t> s = synthesize(
-          mustParse(std::string("class ") + c + "\nvolume " + volume +
-                    "\nwave triangle\nfreq 440\nduration 0.5\nsustain 1\n"),
-          kRate);
+      std::vector<int16_t> s = synthesize(mustParse(std::string("class ") + c + "\nvolume " + volume +
+                                                    "\nwave triangle\nfreq 440\nduration 0.5\nsustain 1\n"),
+                                          kRate);
       SoundPreset p = mustParse(std::string("class ") + c + "\nfreq 440\n");
       EXPECT_NEAR(activeRmsDb(s.data(), s.size(), kRate), classLoudnessDb(p.loudnessClass()), 0.5);
     }

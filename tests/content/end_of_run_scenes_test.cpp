@@ -92,8 +92,8 @@ TEST_F(Scenes, TheRunSceneWiresTheEndOfTheRun) {
 TEST_F(Scenes, TheEndOfARunShowsItsScoreAndANewBestIsCelebrated) {
   struct Case {
     const char* what;
-    float best;     // stored before the run
-    float height;   // where the run ends
+    float best;    // stored before the run
+    float height;  // where the run ends
     bool newBest;
     const char* title;
   };

@@ -90,8 +90,7 @@ TEST_F(EventSounds, NoneWithTheEffectsOff) {
   player->get<Rigidbody2D>()->setBodyType(BodyType::Static);
   take(shieldTemplate());
   frames(int(Inbulnerable::kBaseSeconds / 0.02f) + 10);
-  for (const char* s : {sounds::kShieldTaken, sounds::kPowerEnding})
-    EXPECT_EQ(plays(s), 0) << s;
+  for (const char* s : {sounds::kShieldTaken, sounds::kPowerEnding}) EXPECT_EQ(plays(s), 0) << s;
   load(1);
   app->engine->world().find("StartPlatform", true)->setActive(false);
   app->engine->instantiate(firePlatformTemplate(), {0, 0, 0});

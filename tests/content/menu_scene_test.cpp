@@ -184,11 +184,24 @@ std::string shape(const std::string& text) {
 }
 
 void expectOneLanguage(Engine& e, int number, const std::string& state) {
-  static const char* const kFields[] = {
-      "Play_Button_Text", "Language_Tag_Text", "Graphics_Tag_Text", "Effects_Tag_Text", "Music_Tag_Text",
-      "Language_String_Text", "Settings_Tag_Text", "High_Box_Tag_Text", "Low_String_Text", "Shop_String_Text",
-      "ModeGame_Settings_String_Text", "Credits_1", "Confirm_", "Mode_String_Text", "Tutorial_String_Text",
-      "Tutorial_2_String_Text", "Upgrades_String_Text", "Accelerometro_String_Text"};
+  static const char* const kFields[] = {"Play_Button_Text",
+                                        "Language_Tag_Text",
+                                        "Graphics_Tag_Text",
+                                        "Effects_Tag_Text",
+                                        "Music_Tag_Text",
+                                        "Language_String_Text",
+                                        "Settings_Tag_Text",
+                                        "High_Box_Tag_Text",
+                                        "Low_String_Text",
+                                        "Shop_String_Text",
+                                        "ModeGame_Settings_String_Text",
+                                        "Credits_1",
+                                        "Confirm_",
+                                        "Mode_String_Text",
+                                        "Tutorial_String_Text",
+                                        "Tutorial_2_String_Text",
+                                        "Upgrades_String_Text",
+                                        "Accelerometro_String_Text"};
   std::set<std::string> known = {"{}", "+{}"};
   for (const char* f : kFields) known.insert(shape(S_M_Language::textOf(f, number)));
   for (std::string_view key : texts::keys()) known.insert(shape(texts::of(key, number)));
@@ -201,8 +214,8 @@ void expectOneLanguage(Engine& e, int number, const std::string& state) {
     if (!t->gameObject().activeInHierarchy() || t->text.empty()) continue;
     // The local ad service's stand-in speaks for an ad network, not for the game.
     if (t->gameObject().path().rfind("TestAd", 0) == 0) continue;
-    EXPECT_TRUE(known.count(shape(t->text))) << state << ": " << t->gameObject().path() << " \"" << t->text
-                                             << "\" is not in the language shown";
+    EXPECT_TRUE(known.count(shape(t->text)))
+        << state << ": " << t->gameObject().path() << " \"" << t->text << "\" is not in the language shown";
   }
 }
 
@@ -408,7 +421,8 @@ TEST_F(MenuScene, TheInputModeInForceShowsSelected) {
     const std::string card = "Canvas/SettingsPanel/Area/Card/";
     EXPECT_EQ(find(card + "Accelerometer/Selected")->activeSelf(), c.tiltSelected) << c.what;
     EXPECT_EQ(find(card + "TouchPad/Selected")->activeSelf(), !c.tiltSelected) << c.what;
-    EXPECT_FALSE(find(card + "Accelerometer")->get<Image>()->sprite == find(card + "TouchPad")->get<Image>()->sprite)
+    EXPECT_FALSE(find(card + "Accelerometer")->get<Image>()->sprite ==
+                 find(card + "TouchPad")->get<Image>()->sprite)
         << c.what << ": the two faces differ";
     EXPECT_EQ(find(card + "Accelerometer")->get<Button>()->interactable, c.accelerometer) << c.what;
     EXPECT_EQ(find(card + "NoAccelerometer")->activeSelf(), !c.accelerometer) << c.what;

@@ -113,7 +113,6 @@ TEST(CameraRatio, FollowsEveryScreenChangeFromTheScenesWidth) {
 }
 
 TEST(CameraRatio, LeavesANonsenseLensAlone) {
-
   for (float bad : {0.0f, -3.0f, NAN, INFINITY}) {
     ScreenEngine t(1080, 1920, PlatformKind::Phone);
     Lens m = cameraRig(t.engine, bad);

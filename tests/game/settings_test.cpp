@@ -118,7 +118,8 @@ TEST_F(SettingsTest, EffectsOffDisablesEveryEffectSourceInEveryScene) {
   store().setInt(keys::kEffects, 1);
   for (int scene : {1, 0, 2}) {
     load(scene);
-    for (AudioSource* s : {effects, jump, jumper, chime}) EXPECT_FALSE(s->enabled()) << scene << " " << s->clip;
+    for (AudioSource* s : {effects, jump, jumper, chime})
+      EXPECT_FALSE(s->enabled()) << scene << " " << s->clip;
     EXPECT_TRUE(music->enabled()) << scene;
     EXPECT_TRUE(music->isPlaying()) << "the music has its own switch";
     EXPECT_TRUE(shown(audio->ButtonOffSound)) << scene;

@@ -240,7 +240,8 @@ TEST_F(Replays, DamagedRecordingsAreRefusedAndCutOnesPlayWhatTheyHold) {
        "ends before its frames"},
       {"more after the end", [](std::string s) { return s + "f 0.01 0 0 0 0 0 0\n"; },
        "follows the end line"},
-      {"a line over the limit", [&](std::string s) { return s.insert(firstFrame, std::string(kMaxTapeLineBytes + 1, 'f') + "\n"); },
+      {"a line over the limit",
+       [&](std::string s) { return s.insert(firstFrame, std::string(kMaxTapeLineBytes + 1, 'f') + "\n"); },
        "a line longer than"},
       {"a safe area off the screen",
        [&](std::string s) {
@@ -346,7 +347,8 @@ TEST(ReplayProgram, ALinkInTheDataFolderIsReplacedNotWrittenThrough) {
   const std::string rec = (dir / "run.rec").string();
   std::filesystem::create_directories(dir / "A");
   test::writeFile(dir / "A" / "settings.txt", formatStore({{{"Player Coins", 77}}, {}}));
-  ASSERT_EQ(skyhop("--scene 1 --frames 60 --record " + rec + " --data-dir " + (dir / "A").string()).status, 0);
+  ASSERT_EQ(skyhop("--scene 1 --frames 60 --record " + rec + " --data-dir " + (dir / "A").string()).status,
+            0);
   test::writeFile(dir / "victim.txt", "the player's own file\n");
   std::filesystem::create_directories(dir / "D");
   std::filesystem::create_symlink(dir / "victim.txt", dir / "D" / "settings.txt");

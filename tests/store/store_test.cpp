@@ -10,14 +10,14 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
@@ -499,7 +499,8 @@ TEST_F(StoreTest, ANonFileInPlaceOfTheFileIsRefusedAndLeftAlone) {
   const Case cases[] = {
       {"a folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
        std::filesystem::file_type::directory},
-      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, std::filesystem::file_type::fifo},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+       std::filesystem::file_type::fifo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -573,7 +574,8 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAndReadAgainBeforeTheFirstSave) {
   EXPECT_EQ(warnings(log).size(), 1u);
   EXPECT_EQ(store.getInt("Player Coins"), 0);
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged-1"));
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(file,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   store.tick(5.0);
   store.waitIdle();
   store.tick(6.0);
@@ -856,7 +858,8 @@ TEST_F(StoreTest, APassingReadErrorAtTheStartKeepsTheFileAndItsValuesComeBack) {
     EXPECT_EQ(store.getInt("Player Best"), 7);
     EXPECT_EQ(store.getInt("MUSIC"), 1);
     EXPECT_EQ(parseStore(readFile(path)).data.ints,
-              (std::vector<std::pair<std::string, int32_t>>{{"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
+              (std::vector<std::pair<std::string, int32_t>>{
+                  {"MUSIC", 1}, {"Player Best", 7}, {"Player Coins", 500}}));
   }
   readFailureHook = nullptr;
 }
