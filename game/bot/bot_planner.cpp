@@ -128,9 +128,9 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     if (k == l.step) {
       way[k] = there;
     } else {
-      Span back = way[k + 1];
-      back.grow(travelOf(k + 1));
-      way[k] = back.overlap(f.steps[k]);
+      way[k] = way[k + 1];
+      way[k].grow(travelOf(k + 1));
+      way[k] = way[k].overlap(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.
@@ -140,6 +140,10 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     }
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
+    if (way[k].empty()) {  // no way back from here: every step before it is empty too
+      for (size_t i = 0; i < k; ++i) way[i] = Span();
+      return;
+    }
   }
 }
 
