@@ -171,8 +171,9 @@ class Lookahead {
   // each with where on the surface it starts. Ways from a sliver come after the others, counted
   // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
   // read: the walkers are met where they will be then (further landings meet them anywhere).
+  // `bestOnly`: ends at the first way not from a sliver, which no later way can come before.
   std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
-                            float seconds = FlightModel::kUntimed, int still = 1) {
+                            float seconds = FlightModel::kUntimed, int still = 1, bool bestOnly = false) {
     const Surface& s = m_.level().surfaces[size_t(i)];
     if (depth <= 0) return {{s.box.top, at}};
     const Arc& arc = m_.arc(s.jumpForce);
@@ -201,10 +202,12 @@ class Lookahead {
       wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
       const Span& from = way_[0];
       if (from.empty()) continue;
-      if (widest(from) >= kThinRoom)
+      if (widest(from) >= kThinRoom) {
         ways.push_back({o.value, from});
-      else
+        if (bestOnly) return ways;
+      } else {
         thin.push_back({o.value - kThinPenalty, from});
+      }
     }
     ways.insert(ways.end(), thin.begin(), thin.end());
     return ways;
@@ -212,7 +215,7 @@ class Lookahead {
 
   // The best of them: the height it reaches and where it starts.
   Way bestFrom(int i, const Span& at, float camera, int depth) {
-    const std::vector<Way> ways = waysFrom(i, at, camera, depth);
+    const std::vector<Way> ways = waysFrom(i, at, camera, depth, FlightModel::kUntimed, 1, true);
     if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
     return ways.front();
   }
