@@ -50,6 +50,12 @@ struct Flight : FlightVisitor {
       : steps{start}, heights{startY}, passings(1), stillSteps(still), stillFrom(from) {}
   const int stillSteps, stillFrom;
   bool isStill(size_t step) const { return int(step) > stillFrom && int(step) <= stillFrom + stillSteps; }
+  // Room for every step of the arc at once: a flight grows a step at a time.
+  void reserve(const Arc& a) {
+    steps.reserve(a.rise.size());
+    heights.reserve(a.rise.size());
+    passings.reserve(a.rise.size());
+  }
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
     landings.push_back({surface, there, camera, step});
@@ -181,6 +187,7 @@ class Lookahead {
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
     Flight f(at, m_.restY(s.box.top), std::max(1, still));
+    f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
     m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
@@ -330,6 +337,7 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   // Lifted, the stillness is the reaction to the lift's end.
   const int stillFrom = player.lift != 0 ? liftSteps : 0;
   Flight flight(start, player.y, player.still, stillFrom);
+  flight.reserve(arc);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
   model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0, stillFrom);
   std::vector<float> penalty(level.surfaces.size(), 0.0f);
