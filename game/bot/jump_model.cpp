@@ -67,6 +67,7 @@ float Span::length() const {
 }
 
 void Span::merge() {
+  if (size_ < 2) return;  // one part or none: nothing to sort or join
   Part* d = data();
   const auto byLow = [](Part a, Part b) { return a.lo < b.lo; };
   if (!std::is_sorted(d, d + size_, byLow)) std::sort(d, d + size_, byLow);
