@@ -61,6 +61,12 @@ struct Flight : FlightVisitor {
     landings.push_back({surface, there, camera, step});
   }
   void stepped(size_t step, const Span& at, float objectY) override {
+    if (steps.size() == step) {  // the usual: no top passed in this step, copied straight in
+      steps.push_back(at);
+      heights.push_back(objectY);
+      passings.emplace_back();
+      return;
+    }
     grow(step);
     steps[step] = at;
     heights[step] = objectY;
