@@ -50,11 +50,23 @@ struct Flight : FlightVisitor {
       : steps{start}, heights{startY}, passings(1), stillSteps(still), stillFrom(from) {}
   const int stillSteps, stillFrom;
   bool isStill(size_t step) const { return int(step) > stillFrom && int(step) <= stillFrom + stillSteps; }
+  // Room for every step of the arc at once: a flight grows a step at a time.
+  void reserve(const Arc& a) {
+    steps.reserve(a.rise.size());
+    heights.reserve(a.rise.size());
+    passings.reserve(a.rise.size());
+  }
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
     landings.push_back({surface, there, camera, step});
   }
   void stepped(size_t step, const Span& at, float objectY) override {
+    if (steps.size() == step) {  // the usual: no top passed in this step, copied straight in
+      steps.push_back(at);
+      heights.push_back(objectY);
+      passings.emplace_back();
+      return;
+    }
     grow(step);
     steps[step] = at;
     heights[step] = objectY;
@@ -128,9 +140,9 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     if (k == l.step) {
       way[k] = there;
     } else {
-      Span back = way[k + 1];
-      back.grow(travelOf(k + 1));
-      way[k] = back.overlap(f.steps[k]);
+      way[k] = way[k + 1];
+      way[k].grow(travelOf(k + 1));
+      way[k] = way[k].overlap(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.
@@ -140,6 +152,10 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     }
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
+    if (way[k].empty()) {  // no way back from here: every step before it is empty too
+      for (size_t i = 0; i < k; ++i) way[i] = Span();
+      return;
+    }
   }
 }
 
@@ -167,8 +183,9 @@ class Lookahead {
   // each with where on the surface it starts. Ways from a sliver come after the others, counted
   // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
   // read: the walkers are met where they will be then (further landings meet them anywhere).
+  // `bestOnly`: ends at the first way not from a sliver, which no later way can come before.
   std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
-                            float seconds = FlightModel::kUntimed, int still = 1) {
+                            float seconds = FlightModel::kUntimed, int still = 1, bool bestOnly = false) {
     const Surface& s = m_.level().surfaces[size_t(i)];
     if (depth <= 0) return {{s.box.top, at}};
     const Arc& arc = m_.arc(s.jumpForce);
@@ -176,6 +193,7 @@ class Lookahead {
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
     Flight f(at, m_.restY(s.box.top), std::max(1, still));
+    f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
     m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
@@ -197,10 +215,12 @@ class Lookahead {
       wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
       const Span& from = way_[0];
       if (from.empty()) continue;
-      if (widest(from) >= kThinRoom)
+      if (widest(from) >= kThinRoom) {
         ways.push_back({o.value, from});
-      else
+        if (bestOnly) return ways;
+      } else {
         thin.push_back({o.value - kThinPenalty, from});
+      }
     }
     ways.insert(ways.end(), thin.begin(), thin.end());
     return ways;
@@ -208,7 +228,7 @@ class Lookahead {
 
   // The best of them: the height it reaches and where it starts.
   Way bestFrom(int i, const Span& at, float camera, int depth) {
-    const std::vector<Way> ways = waysFrom(i, at, camera, depth);
+    const std::vector<Way> ways = waysFrom(i, at, camera, depth, FlightModel::kUntimed, 1, true);
     if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
     return ways.front();
   }
@@ -323,6 +343,7 @@ Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& play
   // Lifted, the stillness is the reaction to the lift's end.
   const int stillFrom = player.lift != 0 ? liftSteps : 0;
   Flight flight(start, player.y, player.still, stillFrom);
+  flight.reserve(arc);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
   model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0, stillFrom);
   std::vector<float> penalty(level.surfaces.size(), 0.0f);

@@ -67,6 +67,7 @@ float Span::length() const {
 }
 
 void Span::merge() {
+  if (size_ < 2) return;  // one part or none: nothing to sort or join
   Part* d = data();
   const auto byLow = [](Part a, Part b) { return a.lo < b.lo; };
   if (!std::is_sorted(d, d + size_, byLow)) std::sort(d, d + size_, byLow);
@@ -249,9 +250,10 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
                          FlightVisitor& visitor, int stillSteps, float seconds, int stillFrom) const {
   const auto& s = level_.surfaces;
   const float steered = speed_ * j_.step;
+  Span before;  // where the step began: only a falling step, which may land, reads it
   for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
     const float travel = int(k) > stillFrom && int(k) <= stillFrom + stillSteps ? 0.0f : steered;
-    const Span before = at;
+    if (a.velocity[k] < 0) before = at;
     at.grow(travel);
     at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
     const float feetBefore = feetStart + a.rise[k - 1], feet = feetStart + a.rise[k];

@@ -10,7 +10,7 @@
 namespace sky {
 
 /// A hazard's trigger area: the player dies when its hit area enters, unless invulnerable.
-class DeathZone : public Behaviour {
+class DeathZone final : public Behaviour {
   SKY_COMPONENT(DeathZone)
  public:
   Ref<Animator> m_Animator;
