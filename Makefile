@@ -103,6 +103,7 @@ format:
 
 # Fails, naming each file and line, where a tracked C++ file is off the project's format.
 format-check:
+	@sh tools/install-deps.sh clang-format
 	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 
 clean:
