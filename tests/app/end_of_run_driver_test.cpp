@@ -5,39 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/driver_script.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
 namespace {
 
-// A driver script whose answers are read back by the index of their command.
-class Script {
- public:
-  size_t add(const std::string& command) {
-    text_ += command + "\n";
-    return count_++;
-  }
-  std::vector<std::string> run(const test::TempDir& dir) const {
-    const auto input = dir / "script.txt";
-    std::ofstream(input) << text_;
-    const std::string cmd = std::string(SKYHOP_BINARY) + " --driver --data-dir " + (dir / "data").string() +
-                            " < " + input.string() + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[1 << 16];
-    while (p && std::fgets(buf, sizeof buf, p)) {
-      std::string l = buf;
-      if (!l.empty() && l.back() == '\n') l.pop_back();
-      lines.push_back(l);
-    }
-    if (p) pclose(p);
-    return lines;
-  }
-
- private:
-  std::string text_;
-  size_t count_ = 0;
-};
+using Script = test::DriverScript;
 
 bool has(const std::string& answer, const std::string& part) {
   return answer.find(part) != std::string::npos;
