@@ -3,7 +3,7 @@
 # DISPLAY, XDG_DATA_HOME (DIR/data) and a silent SDL_AUDIODRIVER unless one is set. False when the
 # server did not come up within five seconds.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do grep -q '[0-9]' "$1/display" && break; sleep 0.1; done
   grep -q '[0-9]' "$1/display" || return 1

@@ -84,8 +84,10 @@ class VirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    if (server_.start(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"})) {
+    // -noreset: by default the server resets when its last client leaves, and a window opened
+    // during that reset finds no display (the second case here opens right after the first closes).
+    if (server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                       "tcp", "-noreset"})) {
       // The server writes its display number once it accepts clients.
       pollfd p{fds[0], POLLIN, 0};
       std::string number;
