@@ -28,4 +28,10 @@ struct Options {
   bool showHelp = false;
 };
 
+/// Reads the game's command line into `o`; false with the one line naming the wrong flag or value.
+/// A frame count or a screenshot asks for a headless run.
+bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error);
+/// What --help prints.
+std::string optionsHelp();
+
 }  // namespace sky

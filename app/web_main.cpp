@@ -7,15 +7,16 @@
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
+#include "app/flags.h"
 #include "app/json.h"
 #include "app/replay.h"
 #include "app/setup.h"
@@ -283,29 +284,22 @@ void watchCallback(void*) { game->watch(); }
 // The page passes its address's query as flags: ?scene=1&seed=4&language=French&platform=phone.
 // False, with a line on the console, for a value the flag does not take.
 bool parseFlags(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i], value = argv[i + 1];
-    int n = 0;
-    const bool whole =
-        std::from_chars(value.data(), value.data() + value.size(), n).ptr == value.data() + value.size();
+  Flags flags("skyhop", "The page's address: ?scene=N&seed=N&language=NAME&platform=NAME");
+  flags.integer("--scene", "N", "start in the scene with build index N", o.scene, 0, std::numeric_limits<int>::max());
+  flags.custom("--seed", "N", "seed the random source", [&o](std::string_view t) {
+    uint32_t seed = 0;
+    return readWhole(t, seed) && (o.seed = seed, true);
+  });
+  flags.text("--language", "NAME", "device language", o.language);
+  flags.custom("--platform", "NAME", "running platform: desktop, windows-desktop or phone", [&o](std::string_view t) {
     PlatformKind kind{};
-    if (((flag == "--scene" || flag == "--seed") && (!whole || n < 0)) ||
-        (flag == "--platform" && !platformFromName(value, kind))) {
-      std::fprintf(stderr, "skyhop: %s does not take '%s'\n", flag.c_str(), value.c_str());
-      return false;
-    }
-    if (flag == "--scene")
-      o.scene = n;
-    else if (flag == "--seed")
-      o.seed = uint32_t(n);
-    else if (flag == "--language")
-      o.language = value;
-    else if (flag == "--platform")
-      o.platform = value;
-    else
-      std::fprintf(stderr, "skyhop: the page ignores '%s'\n", flag.c_str());
-  }
-  return true;
+    return platformFromName(std::string(t), kind) && (o.platform = t, true);
+  });
+  flags.passUnknown();
+  const bool read = flags.parse(argc, argv);
+  for (const std::string& name : flags.ignored()) std::fprintf(stderr, "skyhop: the page ignores '%s'\n", name.c_str());
+  if (!read) std::fprintf(stderr, "%s\n", flags.error().c_str());
+  return read;
 }
 
 }  // namespace

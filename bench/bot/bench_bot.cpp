@@ -18,12 +18,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/bot_runs.h"
+#include "app/flags.h"
 #include "bench/common/figure.h"
 #include "game/bot/bot_input.h"
 #include "tools/levelcheck/grow.h"
@@ -108,41 +110,25 @@ void work(const BenchOptions& o, const std::vector<Result>& jobs, size_t from, s
 int main(int argc, char** argv) {
   using namespace sky;
   BenchOptions o;
-  for (int i = 1; i < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--list" || flag == "--human") {
-      (flag == "--list" ? o.list : o.human) = true;
-      --i;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(
-          stderr,
-          "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
-          "[--human] [--list]\n");
-      return 2;
-    }
-    const int v = std::atoi(argv[i + 1]);
-    if (flag == "--runs" && v > 0)
-      o.runs = v;
-    else if (flag == "--first" && v >= 0)
-      o.first = v;
-    else if (flag == "--jobs" && v > 0)
-      o.jobs = v;
-    else if (flag == "--height" && v > 0)
-      o.height = float(v);
-    else if (flag == "--seconds" && v > 0)
-      o.seconds = v;
-    else if (flag == "--reaction" && v >= 0 && v <= 5000)
-      o.reaction = float(v) / 1000;
-    else {
-      std::fprintf(
-          stderr,
-          "usage: bench_bot [--runs N] [--first S] [--jobs J] [--height H] [--seconds T] [--reaction MS] "
-          "[--human] [--list]\n");
-      return 2;
-    }
+  int reactionMs = 350;
+  Flags flags("bench_bot", "usage: bench_bot [options]");
+  flags.integer("--runs", "N", "seeded runs of each rule set (200)", o.runs, 1, 10'000'000);
+  flags.integer("--first", "S", "the first seed (1)", o.first, 0, std::numeric_limits<int>::max() - 10'000'000);
+  flags.integer("--jobs", "J", "processes (one per core, at most 8)", o.jobs, 1, 256);
+  flags.number("--height", "H", "a run that gets this high stops there", o.height, 0, 1e9, true);
+  flags.number("--seconds", "T", "... or that lasts this long (600)", o.seconds, 0, 1e9, true);
+  flags.integer("--reaction", "MS", "the bot keeps still this long at a start (350)", reactionMs, 0, 5000);
+  flags.on("--human", "play as a person would", o.human);
+  flags.on("--list", "print every run", o.list);
+  if (!flags.parse(argc, argv)) {
+    std::fprintf(stderr, "%s\n", flags.error().c_str());
+    return 2;
   }
+  if (flags.helpAsked()) {
+    std::fputs(flags.help().c_str(), stdout);
+    return 0;
+  }
+  o.reaction = float(reactionMs) / 1000;
   const int jobs = o.jobs > 0 ? o.jobs : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   std::vector<Result> work;
   for (int b = 0; b < 2; ++b)

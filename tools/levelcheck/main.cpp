@@ -4,13 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/flags.h"
 #include "tools/levelcheck/grow.h"
 #include "tools/levelcheck/hazards.h"
 #include "tools/levelcheck/reach.h"
@@ -32,92 +32,42 @@ struct Options {
   std::vector<std::string> harmless;  // hazard kinds left out
 };
 
-void usage() {
-  std::fprintf(
-      stderr,
-      "usage: levelcheck [--seeds N] [--first S] [--height H] [--rules A|B|AB] [--threads T]\n"
-      "                  [--speed U] [--reaction S] [--show N] [--dump] [--harmless KIND,...]\n"
-      "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
-      "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.\n"
-      "  --reaction S: the player keeps still for S seconds from the start (0.35; 0: steers at once).\n"
-      "  --dump lists the surfaces and hazards around each gap (* = landed on).\n"
-      "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
-      "  kind the gaps owe to.\n");
-}
+const char* kUsage =
+    "usage: levelcheck [options]\n"
+    "  grows the run scene's level for seeds S..S+N-1 under each rule set up to height H and\n"
+    "  reports every gap that the keyboard's sideways speed (or U units/s) cannot cross.";
 
-bool number(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0' && std::isfinite(out);
-}
+const char* kNotes =
+    "  --harmless leaves out hazards of these kinds (flames, enemies, saws), to see which\n"
+    "  kind the gaps owe to.\n";
 
 // A comma-separated list of hazard kinds.
-bool kinds(const std::string& list, std::vector<std::string>& out) {
-  size_t at = 0;
-  while (at <= list.size()) {
-    const size_t comma = std::min(list.find(',', at), list.size());
-    const std::string kind = list.substr(at, comma - at);
-    const auto& known = hazardKinds();
-    if (std::find(known.begin(), known.end(), kind) == known.end()) {
-      std::fprintf(stderr, "levelcheck: --harmless takes flames, enemies or saws, not '%s'\n", kind.c_str());
-      return false;
-    }
-    out.push_back(kind);
-    at = comma + 1;
+bool kinds(std::string_view list, std::vector<std::string>& out) {
+  const auto& known = hazardKinds();
+  for (std::string_view kind : sky::splitAt(list, ',')) {
+    if (std::find(known.begin(), known.end(), kind) == known.end()) return false;
+    out.emplace_back(kind);
   }
   return true;
 }
 
-bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") return false;
-    if (flag == "--dump") {
-      o.dump = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "levelcheck: %s needs a value\n", flag.c_str());
-      return false;
-    }
-    const char* value = argv[++i];
-    double v = 0;
-    if (flag == "--harmless") {
-      if (!kinds(value, o.harmless)) return false;
-      continue;
-    }
-    if (flag == "--rules") {
-      o.rules = value;
-      if (o.rules != "A" && o.rules != "B" && o.rules != "AB") {
-        std::fprintf(stderr, "levelcheck: --rules takes A, B or AB, not '%s'\n", value);
-        return false;
-      }
-      continue;
-    }
-    if (!number(value, v)) {
-      std::fprintf(stderr, "levelcheck: %s takes a number, not '%s'\n", flag.c_str(), value);
-      return false;
-    }
-    if (flag == "--seeds" && v >= 1 && v <= 1e7)
-      o.seeds = long(v);
-    else if (flag == "--first" && v >= 0 && v <= 4e9)
-      o.first = long(v);
-    else if (flag == "--height" && v > 0 && v <= 1e5)
-      o.height = float(v);
-    else if (flag == "--threads" && v >= 1 && v <= 256)
-      o.threads = int(v);
-    else if (flag == "--speed" && v > 0 && v <= 30)
-      o.speed = float(v);
-    else if (flag == "--reaction" && v >= 0 && v <= 5)
-      o.reaction = float(v);
-    else if (flag == "--show" && v >= 0)
-      o.show = int(std::min(v, 1e6));
-    else {
-      std::fprintf(stderr, "levelcheck: %s %s is unknown or out of range\n", flag.c_str(), value);
-      return false;
-    }
-  }
-  return true;
+sky::Flags flags(Options& o) {
+  sky::Flags f("levelcheck", kUsage, kNotes);
+  f.integer("--seeds", "N", "levels per rule set (300)", o.seeds, 1, 10'000'000);
+  f.integer("--first", "S", "the first seed (1)", o.first, 0, long(UINT32_MAX));
+  f.number("--height", "H", "the height to climb to (300)", o.height, 0, 1e5, true);
+  f.custom("--rules", "A|B|AB", "the rule sets to grow (AB)", [&o](std::string_view t) {
+    return (t == "A" || t == "B" || t == "AB") && (o.rules = t, true);
+  });
+  f.integer("--threads", "T", "worker threads (one per core)", o.threads, 1, 256);
+  f.number("--speed", "U", "sideways speed in units/s (the scene's keyboard speed)", o.speed, 0, 30, true);
+  f.number("--reaction", "S", "the player keeps still for S seconds from the start (0.35; 0: steers at once)",
+           o.reaction, 0, 5);
+  f.integer("--show", "N", "gaps listed per rule set (20)", o.show, 0, 1'000'000);
+  f.on("--dump", "list the surfaces and hazards around each gap (* = landed on)", o.dump);
+  f.custom("--harmless", "KIND,...", "leave out hazards of these kinds",
+           [&o](std::string_view t) { return kinds(t, o.harmless); });
+  return f;
 }
 
 struct Job {
@@ -187,9 +137,14 @@ bool harder(const Gap& a, const Gap& b) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, o)) {
-    usage();
+  sky::Flags args = flags(o);
+  if (!args.parse(argc, argv)) {
+    std::fprintf(stderr, "%s\n", args.error().c_str());
     return 2;
+  }
+  if (args.helpAsked()) {
+    std::fputs(args.help().c_str(), stdout);
+    return 0;
   }
   std::vector<Job> jobs;
   for (char r : o.rules)
