@@ -141,6 +141,9 @@ TEST(GameFlags, OutOfRangeScenesAndSafeAreasAreRefused) {
       {"--safe-area", "-5,0,100,100"},
       {"--safe-area", "0,0,541,960"},
       {"--size", "300x400", "--safe-area", "0,100,300,301"},
+      {"--size", "540x960junk"},
+      {"--safe-area", "1,2,3,4,5"},
+      {"--seed", "4294967296"},
   };
   for (const auto& args : refused) {
     test::TempDir dir;
