@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/object_path.h"
 #include "engine/platform/compat.h"
+#include "engine/store/escape.h"
 
 namespace sky {
 
@@ -47,37 +48,6 @@ size_t wellFormedLength(std::string_view s, size_t& bad) {
   return n;
 }
 
-void escapeControl(std::string& out, unsigned code) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\u%04x", code);
-  out += buf;
-}
-
-void escapeAscii(std::string& out, char c) {
-  switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-        escapeControl(out, static_cast<unsigned char>(c));
-      else
-        out += c;
-  }
-}
-
 }  // namespace
 
 void Json::separate() {
@@ -111,9 +81,10 @@ Json& Json::str(std::string_view s) {
     size_t bad = 0;
     const size_t n = wellFormedLength(s.substr(i), bad);
     if (n == 1)
-      escapeAscii(out_, s[i]);
+      appendEscaped(out_, s[i], ControlEscape::Unicode);
     else if (n == 2 && s[i] == '\xC2' && static_cast<unsigned char>(s[i + 1]) < 0xA0)
-      escapeControl(out_, static_cast<unsigned char>(s[i + 1]));  // U+0080..U+009F: terminals obey them
+      // U+0080..U+009F: terminals obey them
+      appendControlEscape(out_, static_cast<unsigned char>(s[i + 1]), ControlEscape::Unicode);
     else if (n > 1)
       out_ += s.substr(i, n);
     else

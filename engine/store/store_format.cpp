@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/platform/compat.h"
+#include "engine/store/escape.h"
 
 namespace sky {
 namespace {
@@ -224,36 +225,8 @@ uint32_t crc32(std::string_view bytes, uint32_t previous) {
 }
 
 void appendQuotedKey(std::string& out, std::string_view key) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : key) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
+  for (char ch : key) appendEscaped(out, ch, ControlEscape::Hex);
   out += '"';
 }
 
