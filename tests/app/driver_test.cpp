@@ -12,6 +12,7 @@
 #include "app/json.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_path.h"
+#include "tests/common/json_reader.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -71,6 +72,9 @@ TEST(DriverJson, TextIsUtf8WithControlsEscapedAndBadBytesReplaced) {
     EXPECT_EQ(json.text(), c.json) << c.text;
     EXPECT_TRUE(isUtf8(json.text()));
     EXPECT_EQ(isUtf8(c.text), c.json.find(fffd) == std::string::npos) << c.text;
+    if (isUtf8(c.text)) {
+      EXPECT_EQ(test::JsonValue::parse(json.text()).str(), c.text) << "reads back";
+    }
   }
 }
 
@@ -169,10 +173,8 @@ TEST(Driver, AnswersEveryCommandWithOneJsonLineAndSurvivesBadOnes) {
 
 // The y of an object's position in a `get` answer.
 float positionY(const std::string& answer) {
-  const size_t at = answer.find("\"position\":[");
-  if (at == std::string::npos) return -1e9f;
-  const size_t comma = answer.find(',', at);
-  return std::stof(answer.substr(comma + 1));
+  const test::JsonValue a = test::readAnswer(answer);
+  return a["exists"].boolean() ? float(a["position"][1].number()) : -1e9f;
 }
 
 TEST(Driver, ThePlayerLeftAloneKeepsBouncing) {
@@ -200,23 +202,18 @@ TEST(Driver, EndOfInputEndsWithStatusZero) {
   EXPECT_EQ(lines[0], R"({"ok":true,"value":3})");
 }
 
-// The items of a JSON list of plain strings named `key` in an answer.
+// The items of a JSON list of strings named `key` in an answer.
 std::vector<std::string> stringList(const std::string& answer, const std::string& key) {
-  std::vector<std::string> out;
-  size_t at = answer.find("\"" + key + "\":[");
-  if (at == std::string::npos) return out;
-  at += key.size() + 4;
-  while (at < answer.size() && answer[at] == '"') {
-    const size_t end = answer.find('"', at + 1);
-    out.push_back(answer.substr(at + 1, end - at - 1));
-    at = end + 1 + (answer[end + 1] == ',');
-  }
-  return out;
+  return test::readAnswer(answer)[key].strings();
 }
 
-std::string positionOf(const std::string& answer) {
-  const size_t at = answer.find("\"position\":[");
-  return at == std::string::npos ? "" : answer.substr(at, answer.find(']', at) - at);
+// An object's position in a `get` answer; empty when it does not exist.
+std::vector<double> positionOf(const std::string& answer) {
+  const test::JsonValue a = test::readAnswer(answer);
+  if (!a["exists"].boolean()) return {};
+  std::vector<double> at;
+  for (const test::JsonValue& v : a["position"].items()) at.push_back(v.number());
+  return at;
 }
 
 TEST(Driver, FindAndWithListPathsThatEachNameTheirObject) {
@@ -233,11 +230,12 @@ TEST(Driver, FindAndWithListPathsThatEachNameTheirObject) {
   script += "move Platform[3] 0.5 40\nget Platform[3]\nget Platform[2]\nget Platform\n";
   const auto lines = runDriver(script, status);
   ASSERT_EQ(lines.size(), 3 + tagged.size() + 4);
-  std::vector<std::string> positions;
+  std::vector<std::vector<double>> positions;
   for (size_t i = 0; i < tagged.size(); ++i) {
     const std::string& answer = lines[3 + i];
-    EXPECT_NE(answer.find(R"("exists":true)"), std::string::npos) << tagged[i];
-    EXPECT_NE(answer.find(R"("tag":"Platform")"), std::string::npos) << tagged[i];
+    const test::JsonValue a = test::readAnswer(answer);
+    EXPECT_TRUE(a["exists"].boolean()) << tagged[i];
+    EXPECT_EQ(a["tag"].str(), "Platform") << tagged[i];
     positions.push_back(positionOf(answer));
   }
   std::sort(positions.begin(), positions.end());
@@ -245,9 +243,9 @@ TEST(Driver, FindAndWithListPathsThatEachNameTheirObject) {
       << "each path names another object";
   const size_t moved = 3 + tagged.size();
   EXPECT_EQ(lines[moved], R"({"ok":true})");
-  EXPECT_EQ(positionOf(lines[moved + 1]), R"("position":[0.5,40,0)");
-  EXPECT_NE(positionOf(lines[moved + 2]), R"("position":[0.5,40,0)");
-  EXPECT_NE(positionOf(lines[moved + 3]), R"("position":[0.5,40,0)");
+  EXPECT_EQ(positionOf(lines[moved + 1]), (std::vector<double>{0.5, 40, 0}));
+  EXPECT_NE(positionOf(lines[moved + 2]), (std::vector<double>{0.5, 40, 0}));
+  EXPECT_NE(positionOf(lines[moved + 3]), (std::vector<double>{0.5, 40, 0}));
 }
 
 TEST(Driver, RefusedCommandsChangeNothing) {
@@ -364,11 +362,12 @@ TEST(Driver, ArrowKeysSteerAsTheAxisDoes) {
     int status = 0;
     const auto lines =
         runDriver("seed 3\nload 1\nframe 30\n" + commands + "frame 20\nget Player_Blue\n", status);
-    return lines.empty() ? "" : positionOf(lines.back());
+    return lines.empty() ? std::vector<double>{} : positionOf(lines.back());
   };
-  const std::string still = playerAfter("");
+  const std::vector<double> still = playerAfter("");
+  ASSERT_EQ(still.size(), 3u);
   for (const Case& c : cases) {
-    const std::string steered = playerAfter(c.keys);
+    const std::vector<double> steered = playerAfter(c.keys);
     EXPECT_NE(steered, still) << c.keys;
     EXPECT_EQ(steered, playerAfter(c.axis)) << c.keys;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/common/driver_script.h"
+#include "tests/common/json_reader.h"
 #include "tests/common/temp_dir.h"
 
 namespace sky {
@@ -19,9 +20,21 @@ using Script = test::DriverScript;
 
 // The `plays` of the audio source in a `get` answer; -1 when there is none.
 int plays(const std::vector<std::string>& answers, size_t i) {
-  const std::string key = R"("plays":)";
-  const size_t at = i < answers.size() ? answers[i].find(key) : std::string::npos;
-  return at == std::string::npos ? -1 : std::atoi(answers[i].c_str() + at + key.size());
+  if (i >= answers.size()) return -1;
+  const test::JsonValue a = test::readAnswer(answers[i]);
+  if (!a["exists"].boolean()) return -1;
+  for (const test::JsonValue& c : a["components"].items())
+    if (c["type"].str() == "AudioSource") return int(c["plays"].number());
+  return -1;
+}
+
+// The x and y of an object in a `get` answer; false when it does not exist.
+bool positionIn(const std::string& answer, float& x, float& y) {
+  const test::JsonValue a = test::readAnswer(answer);
+  if (!a["exists"].boolean()) return false;
+  x = float(a["position"][0].number());
+  y = float(a["position"][1].number());
+  return true;
 }
 
 struct Heard {
@@ -97,11 +110,8 @@ int fireLanding(int effects) {
   find.add("frame 2");
   const size_t fire = find.add("get FirePlatform");
   const std::vector<std::string> found = find.run(dir);
-  const std::string key = R"("position":[)";
-  const size_t at = fire < found.size() ? found[fire].find(key) : std::string::npos;
-  if (at == std::string::npos) return -1;
   float x = 0, y = 0;
-  if (std::sscanf(found[fire].c_str() + at + key.size(), "%f,%f", &x, &y) != 2) return -1;
+  if (fire >= found.size() || !positionIn(found[fire], x, y)) return -1;
   Script s;
   s.add("set-int Tutorial 1");
   s.add("set-int EFFECTS " + std::to_string(effects));
@@ -153,15 +163,11 @@ Taken takeFirstPickup(int effects) {
   find.add("frame 2");
   const auto asked = climb(find, 30);
   const std::vector<std::string> found = find.run(dir);
-  const std::string key = R"("position":[)";
   for (size_t step = 0; step < asked.size(); ++step) {
     for (size_t k = 0; k < asked[step].size(); ++k) {
       const std::string& a = found.size() > asked[step][k] ? found[asked[step][k]] : std::string();
-      const size_t at = a.find(key);
       float x = 0, y = 0;
-      if (a.find(R"("exists":true)") == std::string::npos || at == std::string::npos ||
-          std::sscanf(a.c_str() + at + key.size(), "%f,%f", &x, &y) != 2)
-        continue;
+      if (a.empty() || !positionIn(a, x, y)) continue;
       Script s;
       s.add("set-int Tutorial 1");
       s.add("set-int EFFECTS " + std::to_string(effects));
