@@ -53,7 +53,9 @@ Flags& Flags::add(Flag f) {
   return *this;
 }
 
-Flags& Flags::on(const char* name, const char* help, bool& out) { return add({name, "", help, {}, &out, {}}); }
+Flags& Flags::on(const char* name, const char* help, bool& out) {
+  return add({name, "", help, {}, &out, {}});
+}
 
 Flags& Flags::integer(const char* name, const char* meta, const char* help, int& out, int lo, int hi) {
   return custom(name, meta, help, [&out, lo, hi](std::string_view t) {

@@ -47,7 +47,8 @@ Flags gameFlags(Options& o) {
              uint32_t seed = 0;
              return readWhole(t, seed) && (o.seed = seed, true);
            });
-  f.text("--language", "NAME", "device language: French, English, Spanish, German or any other word", o.language);
+  f.text("--language", "NAME", "device language: French, English, Spanish, German or any other word",
+         o.language);
   f.text("--platform", "NAME", "running platform: desktop, windows-desktop or phone", o.platform);
   f.text("--data-dir", "DIR", "keep the settings file in DIR instead of the user's data folder", o.dataDir);
   f.on("--headless", "run without a window or sound", o.headless);
@@ -55,7 +56,8 @@ Flags gameFlags(Options& o) {
   f.text("--screenshot", "FILE", "headless: after the frames, write the last frame as a PNG", o.screenshot);
   f.on("--driver", "headless, commands on standard input, JSON answers on standard output", o.driver);
   f.on("--autoplay", "the bot plays; in the window a key or touch takes over", o.autoplay);
-  f.text("--record", "FILE", "record the run (start, settings, each frame's time and input) to FILE", o.record);
+  f.text("--record", "FILE", "record the run (start, settings, each frame's time and input) to FILE",
+         o.record);
   f.text("--replay", "FILE", "play a recording back, in the window or headless with --frames", o.replay);
   return f;
 }

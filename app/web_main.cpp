@@ -285,19 +285,22 @@ void watchCallback(void*) { game->watch(); }
 // False, with a line on the console, for a value the flag does not take.
 bool parseFlags(int argc, char** argv, Options& o) {
   Flags flags("skyhop", "The page's address: ?scene=N&seed=N&language=NAME&platform=NAME");
-  flags.integer("--scene", "N", "start in the scene with build index N", o.scene, 0, std::numeric_limits<int>::max());
+  flags.integer("--scene", "N", "start in the scene with build index N", o.scene, 0,
+                std::numeric_limits<int>::max());
   flags.custom("--seed", "N", "seed the random source", [&o](std::string_view t) {
     uint32_t seed = 0;
     return readWhole(t, seed) && (o.seed = seed, true);
   });
   flags.text("--language", "NAME", "device language", o.language);
-  flags.custom("--platform", "NAME", "running platform: desktop, windows-desktop or phone", [&o](std::string_view t) {
-    PlatformKind kind{};
-    return platformFromName(std::string(t), kind) && (o.platform = t, true);
-  });
+  flags.custom("--platform", "NAME", "running platform: desktop, windows-desktop or phone",
+               [&o](std::string_view t) {
+                 PlatformKind kind{};
+                 return platformFromName(std::string(t), kind) && (o.platform = t, true);
+               });
   flags.passUnknown();
   const bool read = flags.parse(argc, argv);
-  for (const std::string& name : flags.ignored()) std::fprintf(stderr, "skyhop: the page ignores '%s'\n", name.c_str());
+  for (const std::string& name : flags.ignored())
+    std::fprintf(stderr, "skyhop: the page ignores '%s'\n", name.c_str());
   if (!read) std::fprintf(stderr, "%s\n", flags.error().c_str());
   return read;
 }

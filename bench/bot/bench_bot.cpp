@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   int reactionMs = 350;
   Flags flags("bench_bot", "usage: bench_bot [options]");
   flags.integer("--runs", "N", "seeded runs of each rule set (200)", o.runs, 1, 10'000'000);
-  flags.integer("--first", "S", "the first seed (1)", o.first, 0, std::numeric_limits<int>::max() - 10'000'000);
+  flags.integer("--first", "S", "the first seed (1)", o.first, 0,
+                std::numeric_limits<int>::max() - 10'000'000);
   flags.integer("--jobs", "J", "processes (one per core, at most 8)", o.jobs, 1, 256);
   flags.number("--height", "H", "a run that gets this high stops there", o.height, 0, 1e9, true);
   flags.number("--seconds", "T", "... or that lasts this long (600)", o.seconds, 0, 1e9, true);

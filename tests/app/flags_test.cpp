@@ -27,14 +27,30 @@ Parsed parse(std::vector<std::string> args) {
 
 TEST(GameFlags, WrongValuesAreRefusedInOneLineNamingFlagAndValue) {
   const std::vector<std::vector<std::string>> refused = {
-      {"--size", "540x960junk"},  {"--size", "540x"},         {"--size", "x960"},
-      {"--size", "540x960x1"},    {"--size", "63x960"},       {"--size", "540x16385"},
-      {"--size", " 540x960"},     {"--size", "+540x960"},     {"--safe-area", "nan,1,2,3"},
-      {"--safe-area", "1,2,3,4,5"}, {"--safe-area", "1,2,3"}, {"--safe-area", "1,2,3,"},
-      {"--safe-area", "1,2,3,4x"}, {"--safe-area", "1,-0.5,3,4"}, {"--seed", "4294967296"},
-      {"--seed", "-1"},           {"--seed", "12abc"},        {"--seed", ""},
-      {"--scene", "-1"},          {"--scene", "1.5"},         {"--scene", "99999999999"},
-      {"--frames", "-1"},         {"--frames", "ten"},        {"--language", ""},
+      {"--size", "540x960junk"},
+      {"--size", "540x"},
+      {"--size", "x960"},
+      {"--size", "540x960x1"},
+      {"--size", "63x960"},
+      {"--size", "540x16385"},
+      {"--size", " 540x960"},
+      {"--size", "+540x960"},
+      {"--safe-area", "nan,1,2,3"},
+      {"--safe-area", "1,2,3,4,5"},
+      {"--safe-area", "1,2,3"},
+      {"--safe-area", "1,2,3,"},
+      {"--safe-area", "1,2,3,4x"},
+      {"--safe-area", "1,-0.5,3,4"},
+      {"--seed", "4294967296"},
+      {"--seed", "-1"},
+      {"--seed", "12abc"},
+      {"--seed", ""},
+      {"--scene", "-1"},
+      {"--scene", "1.5"},
+      {"--scene", "99999999999"},
+      {"--frames", "-1"},
+      {"--frames", "ten"},
+      {"--language", ""},
       {"--data-dir", ""},
   };
   for (const auto& args : refused) {
@@ -82,10 +98,10 @@ TEST(GameFlags, GoodValuesAreTakenAtTheirEdges) {
 
 TEST(GameFlags, HelpListsEveryFlagOnce) {
   const std::string help = optionsHelp();
-  for (const char* flag : {"--scene N ", "--size WxH ", "--fullscreen ", "--safe-area X,Y,W,H ", "--seed N ",
-                           "--language NAME ", "--platform NAME ", "--data-dir DIR ", "--headless ", "--frames N ",
-                           "--screenshot FILE ", "--driver ", "--autoplay ", "--record FILE ", "--replay FILE ",
-                           "--help "}) {
+  for (const char* flag :
+       {"--scene N ", "--size WxH ", "--fullscreen ", "--safe-area X,Y,W,H ", "--seed N ", "--language NAME ",
+        "--platform NAME ", "--data-dir DIR ", "--headless ", "--frames N ", "--screenshot FILE ",
+        "--driver ", "--autoplay ", "--record FILE ", "--replay FILE ", "--help "}) {
     const size_t at = help.find(std::string("\n  ") + flag);
     EXPECT_NE(at, std::string::npos) << flag;
     EXPECT_EQ(help.find(std::string("\n  ") + flag, at + 1), std::string::npos) << flag;
@@ -104,9 +120,16 @@ TEST(Flags, PassedOverFlagsAreListedAndTheirValueSkipped) {
 }
 
 TEST(Flags, NumbersAreFiniteAndInRangeWithAnOpenLowEnd) {
-  for (const auto& [text, ok] : std::vector<std::pair<const char*, bool>>{
-           {"0", false}, {"1e-9", true}, {"30", true}, {"30.0001", false}, {"inf", false},
-           {"nan", false}, {"1e", false}, {"2,5", false}, {"-3", false}, {".5", true}}) {
+  for (const auto& [text, ok] : std::vector<std::pair<const char*, bool>>{{"0", false},
+                                                                          {"1e-9", true},
+                                                                          {"30", true},
+                                                                          {"30.0001", false},
+                                                                          {"inf", false},
+                                                                          {"nan", false},
+                                                                          {"1e", false},
+                                                                          {"2,5", false},
+                                                                          {"-3", false},
+                                                                          {".5", true}}) {
     float speed = -1;
     Flags flags("t", "usage");
     flags.number("--speed", "U", "", speed, 0, 30, true);

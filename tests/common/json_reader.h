@@ -58,7 +58,8 @@ class JsonValue {
       throw std::runtime_error("JSON: " + why + " at byte " + std::to_string(at));
     }
     void space() {
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' || text[at] == '\r'))
+      while (at < text.size() &&
+             (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' || text[at] == '\r'))
         ++at;
     }
     bool take(std::string_view word) {
@@ -114,7 +115,8 @@ class JsonValue {
     }
     double number() {
       const size_t start = at;
-      while (at < text.size() && std::string_view("+-.eE0123456789").find(text[at]) != std::string_view::npos) ++at;
+      while (at < text.size() && std::string_view("+-.eE0123456789").find(text[at]) != std::string_view::npos)
+        ++at;
       const std::string digits(text.substr(start, at - start));
       char* end = nullptr;
       const double d = std::strtod(digits.c_str(), &end);
@@ -133,16 +135,35 @@ class JsonValue {
         }
         if (++at >= text.size()) fail("an escape cut short");
         switch (text[at]) {
-          case '"': out += '"'; break;
-          case '\\': out += '\\'; break;
-          case '/': out += '/'; break;
-          case 'n': out += '\n'; break;
-          case 't': out += '\t'; break;
-          case 'r': out += '\r'; break;
-          case 'b': out += '\b'; break;
-          case 'f': out += '\f'; break;
-          case 'u': out += codePoint(); break;
-          default: fail("an unknown escape");
+          case '"':
+            out += '"';
+            break;
+          case '\\':
+            out += '\\';
+            break;
+          case '/':
+            out += '/';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 't':
+            out += '\t';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'u':
+            out += codePoint();
+            break;
+          default:
+            fail("an unknown escape");
         }
       }
       if (at >= text.size()) fail("a string without its end");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,9 +56,8 @@ sky::Flags flags(Options& o) {
   f.integer("--seeds", "N", "levels per rule set (300)", o.seeds, 1, 10'000'000);
   f.integer("--first", "S", "the first seed (1)", o.first, 0, long(UINT32_MAX));
   f.number("--height", "H", "the height to climb to (300)", o.height, 0, 1e5, true);
-  f.custom("--rules", "A|B|AB", "the rule sets to grow (AB)", [&o](std::string_view t) {
-    return (t == "A" || t == "B" || t == "AB") && (o.rules = t, true);
-  });
+  f.custom("--rules", "A|B|AB", "the rule sets to grow (AB)",
+           [&o](std::string_view t) { return (t == "A" || t == "B" || t == "AB") && (o.rules = t, true); });
   f.integer("--threads", "T", "worker threads (one per core)", o.threads, 1, 256);
   f.number("--speed", "U", "sideways speed in units/s (the scene's keyboard speed)", o.speed, 0, 30, true);
   f.number("--reaction", "S", "the player keeps still for S seconds from the start (0.35; 0: steers at once)",
