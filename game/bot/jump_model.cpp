@@ -98,16 +98,28 @@ void Span::clip(float lo, float hi) {
 }
 
 void Span::cut(float lo, float hi) {
-  Span out;
-  for (const Part& p : parts()) {
-    if (p.hi <= lo || p.lo >= hi) {
-      out.push(p);
-      continue;
-    }
-    if (p.lo < lo) out.push({p.lo, lo});
-    if (p.hi > hi) out.push({hi, p.hi});
-  }
-  *this = std::move(out);
+  // The parts the cut reaches are a run [first, end) of the sorted parts; most cuts reach none.
+  const Part* d = data();
+  size_t first = 0;
+  while (first < size_ && d[first].hi <= lo) ++first;
+  size_t end = first;
+  while (end < size_ && d[end].lo < hi) ++end;
+  if (first == end) return;
+  // What is left of the run: the first part's piece below the cut, the last one's above it.
+  std::array<Part, 2> kept;
+  size_t n = 0;
+  if (d[first].lo < lo) kept[n++] = {d[first].lo, lo};
+  if (d[end - 1].hi > hi) kept[n++] = {hi, d[end - 1].hi};
+  const size_t oldSize = size_;
+  if (n > end - first) push({});  // one part split in two: room for one more
+  Part* w = data();
+  if (n > end - first)
+    std::copy_backward(w + end, w + oldSize, w + oldSize + 1);
+  else
+    std::copy(w + end, w + oldSize, w + first + n);
+  std::copy_n(kept.begin(), n, w + first);
+  size_ = oldSize - (end - first) + n;
+  if (!heap_.empty()) heap_.resize(size_);
 }
 
 Span Span::within(float lo, float hi) const {
