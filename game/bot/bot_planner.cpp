@@ -323,16 +323,13 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
 
 namespace {
 
-Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& player,
+Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player,
               const PlannerSettings& s) {
-  Level level = walled;
-  level.wallLeft += s.wallMargin;
-  level.wallRight -= s.wallMargin;
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
   j.hitTop += s.hazardMarginY;
-  FlightModel model(level, j, j.sideSpeed);
+  FlightModel model(level, j, j.sideSpeed, s.wallMargin);
   const float travel = j.sideSpeed * j.step;
   int liftSteps = 0;
   if (player.lift != 0)

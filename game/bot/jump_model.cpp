@@ -187,8 +187,12 @@ Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
   return a;
 }
 
-FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed)
-    : level_(level), j_(jumper), speed_(speed) {
+FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin)
+    : level_(level),
+      j_(jumper),
+      speed_(speed),
+      wallLeft_(level.wallLeft + wallMargin),
+      wallRight_(level.wallRight - wallMargin) {
   for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
   for (const Walking& w : level.walking) tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
 }
@@ -201,7 +205,7 @@ const Arc& FlightModel::arc(float force) {
 
 Span FlightModel::reachOf(const Rect& b) const {
   Span s(b.left - j_.halfWidth, b.right + j_.halfWidth);
-  s.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+  s.clip(wallLeft_ + j_.halfWidth, wallRight_ - j_.halfWidth);
   return s;
 }
 
@@ -267,7 +271,7 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
     const float travel = int(k) > stillFrom && int(k) <= stillFrom + stillSteps ? 0.0f : steered;
     if (a.velocity[k] < 0) before = at;
     at.grow(travel);
-    at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+    at.clip(wallLeft_ + j_.halfWidth, wallRight_ - j_.halfWidth);
     const float feetBefore = feetStart + a.rise[k - 1], feet = feetStart + a.rise[k];
     camera = std::max(camera, feet - j_.feet);
     const float t = seconds < 0 ? kUntimed : seconds + float(k) * j_.step;

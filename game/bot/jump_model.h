@@ -186,7 +186,8 @@ class FlightVisitor {
 /// hit area must not touch, and flights followed step by step over them.
 class FlightModel {
  public:
-  FlightModel(const Level& level, const Jumper& jumper, float speed);
+  /// `wallMargin`: the player keeps this far off each side wall.
+  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0);
 
   const Level& level() const { return level_; }
   const Jumper& jumper() const { return j_; }
@@ -226,6 +227,7 @@ class FlightModel {
   const Level& level_;
   const Jumper& j_;
   float speed_;
+  float wallLeft_, wallRight_;  // the level's, less the margin
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
   Rect standing(const Walking& w) const;
   /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
