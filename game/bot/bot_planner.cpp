@@ -153,7 +153,7 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
     if (way[k].empty()) {  // no way back from here: every step before it is empty too
-      for (size_t i = 0; i < k; ++i) way[i] = Span();
+      for (size_t i = 0; i < k; ++i) way[i].clear();
       return;
     }
   }

@@ -117,6 +117,11 @@ class Span {
   Span& operator=(Span&& other) noexcept;
 
   bool empty() const { return size_ == 0; }
+  /// Empties it without making a fresh span (which would zero all the room it keeps in place).
+  void clear() {
+    heap_.clear();
+    size_ = 0;
+  }
   std::span<const Part> parts() const { return {data(), size_}; }
   float length() const;
   /// Every point within `d` of the set.
