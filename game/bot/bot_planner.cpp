@@ -142,7 +142,7 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     } else {
       way[k] = way[k + 1];
       way[k].grow(travelOf(k + 1));
-      way[k] = way[k].overlap(f.steps[k]);
+      way[k].intersect(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.

@@ -137,6 +137,13 @@ Span Span::overlap(const Span& other) const {
   return out;
 }
 
+void Span::intersect(const Span& other) {
+  if (other.size_ == 1)
+    clip(other.data()->lo, other.data()->hi);
+  else
+    *this = overlap(other);
+}
+
 Span Span::add(const Span& other) {
   Span fresh = other;
   for (const Part& p : parts()) fresh.cut(p.lo, p.hi);
@@ -295,12 +302,13 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         Span then = before;
         then.grow(travel * part);
         const float lo = reach.parts().front().lo, hiX = reach.parts().back().hi;
-        Span there = then.within(lo, hiX).overlap(at);
+        Span there = then.within(lo, hiX);
+        there.intersect(at);
         if (there.empty()) continue;
         // What goes on falling missed the top at that moment, then steered on.
         then.cut(lo, hiX);
         then.grow(travel * (1 - part));
-        at = at.overlap(then);
+        at.intersect(then);
         cutHazards(there, restY(it->box.top), t);
         if (!there.empty()) visitor.landed(q, there, camera, k);
       }

@@ -131,6 +131,8 @@ class Span {
   void cut(float lo, float hi);
   Span within(float lo, float hi) const;
   Span overlap(const Span& other) const;
+  /// Keeps only what is also in `other`: overlap() without a fresh span where `other` is one part.
+  void intersect(const Span& other);
   /// Adds `other`; returns what was new.
   Span add(const Span& other);
   bool contains(float x) const;
