@@ -46,9 +46,22 @@ struct Flight : FlightVisitor {
   std::vector<std::vector<Passing>> passings;
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
-  Flight(const Span& start, float startY, int still = 0, int from = 0)
-      : steps{start}, heights{startY}, passings(1), stillSteps(still), stillFrom(from) {}
-  const int stillSteps, stillFrom;
+  Flight() = default;
+  Flight(const Span& start, float startY, int still = 0, int from = 0) { restart(start, startY, still, from); }
+  int stillSteps = 0, stillFrom = 0;
+  // Begins again from `start`, keeping the room its lists have: the look-ahead follows many
+  // flights, one depth at a time.
+  void restart(const Span& start, float startY, int still = 0, int from = 0) {
+    landings.clear();
+    steps.clear();
+    heights.clear();
+    passings.clear();
+    steps.push_back(start);
+    heights.push_back(startY);
+    passings.emplace_back();
+    stillSteps = still;
+    stillFrom = from;
+  }
   bool isStill(size_t step) const { return int(step) > stillFrom && int(step) <= stillFrom + stillSteps; }
   // Room for every step of the arc at once: a flight grows a step at a time.
   void reserve(const Arc& a) {
@@ -192,7 +205,8 @@ class Lookahead {
     const float feet = s.box.top + m_.jumper().restGap;
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
-    Flight f(at, m_.restY(s.box.top), std::max(1, still));
+    Flight& f = flights_[depth];  // the deeper calls below have flights of their own
+    f.restart(at, m_.restY(s.box.top), std::max(1, still));
     f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
@@ -251,6 +265,7 @@ class Lookahead {
   float margin_;
   std::map<std::pair<int, int>, float> memo_;
   std::vector<Span> way_;  // wayBack's, kept
+  std::map<int, Flight> flights_;  // waysFrom's, one for each depth, kept
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
