@@ -47,7 +47,9 @@ struct Flight : FlightVisitor {
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
   Flight() = default;
-  Flight(const Span& start, float startY, int still = 0, int from = 0) { restart(start, startY, still, from); }
+  Flight(const Span& start, float startY, int still = 0, int from = 0) {
+    restart(start, startY, still, from);
+  }
   int stillSteps = 0, stillFrom = 0;
   // Begins again from `start`, keeping the room its lists have: the look-ahead follows many
   // flights, one depth at a time.
@@ -264,7 +266,7 @@ class Lookahead {
   float travel_;
   float margin_;
   std::map<std::pair<int, int>, float> memo_;
-  std::vector<Span> way_;  // wayBack's, kept
+  std::vector<Span> way_;          // wayBack's, kept
   std::map<int, Flight> flights_;  // waysFrom's, one for each depth, kept
 };
 
@@ -338,8 +340,7 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
 
 namespace {
 
-Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player,
-              const PlannerSettings& s) {
+Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
