@@ -46,9 +46,24 @@ struct Flight : FlightVisitor {
   std::vector<std::vector<Passing>> passings;
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
-  Flight(const Span& start, float startY, int still = 0, int from = 0)
-      : steps{start}, heights{startY}, passings(1), stillSteps(still), stillFrom(from) {}
-  const int stillSteps, stillFrom;
+  Flight() = default;
+  Flight(const Span& start, float startY, int still = 0, int from = 0) {
+    restart(start, startY, still, from);
+  }
+  int stillSteps = 0, stillFrom = 0;
+  // Begins again from `start`, keeping the room its lists have: the look-ahead follows many
+  // flights, one depth at a time.
+  void restart(const Span& start, float startY, int still = 0, int from = 0) {
+    landings.clear();
+    steps.clear();
+    heights.clear();
+    passings.clear();
+    steps.push_back(start);
+    heights.push_back(startY);
+    passings.emplace_back();
+    stillSteps = still;
+    stillFrom = from;
+  }
   bool isStill(size_t step) const { return int(step) > stillFrom && int(step) <= stillFrom + stillSteps; }
   // Room for every step of the arc at once: a flight grows a step at a time.
   void reserve(const Arc& a) {
@@ -142,7 +157,7 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     } else {
       way[k] = way[k + 1];
       way[k].grow(travelOf(k + 1));
-      way[k] = way[k].overlap(f.steps[k]);
+      way[k].intersect(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.
@@ -153,7 +168,7 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
     if (way[k].empty()) {  // no way back from here: every step before it is empty too
-      for (size_t i = 0; i < k; ++i) way[i] = Span();
+      for (size_t i = 0; i < k; ++i) way[i].clear();
       return;
     }
   }
@@ -192,7 +207,8 @@ class Lookahead {
     const float feet = s.box.top + m_.jumper().restGap;
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
-    Flight f(at, m_.restY(s.box.top), std::max(1, still));
+    Flight& f = flights_[depth];  // the deeper calls below have flights of their own
+    f.restart(at, m_.restY(s.box.top), std::max(1, still));
     f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
@@ -250,7 +266,8 @@ class Lookahead {
   float travel_;
   float margin_;
   std::map<std::pair<int, int>, float> memo_;
-  std::vector<Span> way_;  // wayBack's, kept
+  std::vector<Span> way_;          // wayBack's, kept
+  std::map<int, Flight> flights_;  // waysFrom's, one for each depth, kept
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
@@ -323,16 +340,12 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
 
 namespace {
 
-Plan planWith(const Level& walled, const Jumper& jumper, const PlayerState& player,
-              const PlannerSettings& s) {
-  Level level = walled;
-  level.wallLeft += s.wallMargin;
-  level.wallRight -= s.wallMargin;
+Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
   j.hitTop += s.hazardMarginY;
-  FlightModel model(level, j, j.sideSpeed);
+  FlightModel model(level, j, j.sideSpeed, s.wallMargin);
   const float travel = j.sideSpeed * j.step;
   int liftSteps = 0;
   if (player.lift != 0)

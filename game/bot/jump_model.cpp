@@ -98,16 +98,28 @@ void Span::clip(float lo, float hi) {
 }
 
 void Span::cut(float lo, float hi) {
-  Span out;
-  for (const Part& p : parts()) {
-    if (p.hi <= lo || p.lo >= hi) {
-      out.push(p);
-      continue;
-    }
-    if (p.lo < lo) out.push({p.lo, lo});
-    if (p.hi > hi) out.push({hi, p.hi});
-  }
-  *this = std::move(out);
+  // The parts the cut reaches are a run [first, end) of the sorted parts; most cuts reach none.
+  const Part* d = data();
+  size_t first = 0;
+  while (first < size_ && d[first].hi <= lo) ++first;
+  size_t end = first;
+  while (end < size_ && d[end].lo < hi) ++end;
+  if (first == end) return;
+  // What is left of the run: the first part's piece below the cut, the last one's above it.
+  std::array<Part, 2> kept;
+  size_t n = 0;
+  if (d[first].lo < lo) kept[n++] = {d[first].lo, lo};
+  if (d[end - 1].hi > hi) kept[n++] = {hi, d[end - 1].hi};
+  const size_t oldSize = size_;
+  if (n > end - first) push({});  // one part split in two: room for one more
+  Part* w = data();
+  if (n > end - first)
+    std::copy_backward(w + end, w + oldSize, w + oldSize + 1);
+  else
+    std::copy(w + end, w + oldSize, w + first + n);
+  std::copy_n(kept.begin(), n, w + first);
+  size_ = oldSize - (end - first) + n;
+  if (!heap_.empty()) heap_.resize(size_);
 }
 
 Span Span::within(float lo, float hi) const {
@@ -123,6 +135,13 @@ Span Span::overlap(const Span& other) const {
       if (std::max(p.lo, q.lo) <= std::min(p.hi, q.hi))
         out.push({std::max(p.lo, q.lo), std::min(p.hi, q.hi)});
   return out;
+}
+
+void Span::intersect(const Span& other) {
+  if (other.size_ == 1)
+    clip(other.data()->lo, other.data()->hi);
+  else
+    *this = overlap(other);
 }
 
 Span Span::add(const Span& other) {
@@ -175,8 +194,12 @@ Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
   return a;
 }
 
-FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed)
-    : level_(level), j_(jumper), speed_(speed) {
+FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin)
+    : level_(level),
+      j_(jumper),
+      speed_(speed),
+      wallLeft_(level.wallLeft + wallMargin),
+      wallRight_(level.wallRight - wallMargin) {
   for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
   for (const Walking& w : level.walking) tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
 }
@@ -189,7 +212,7 @@ const Arc& FlightModel::arc(float force) {
 
 Span FlightModel::reachOf(const Rect& b) const {
   Span s(b.left - j_.halfWidth, b.right + j_.halfWidth);
-  s.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+  s.clip(wallLeft_ + j_.halfWidth, wallRight_ - j_.halfWidth);
   return s;
 }
 
@@ -255,7 +278,7 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
     const float travel = int(k) > stillFrom && int(k) <= stillFrom + stillSteps ? 0.0f : steered;
     if (a.velocity[k] < 0) before = at;
     at.grow(travel);
-    at.clip(level_.wallLeft + j_.halfWidth, level_.wallRight - j_.halfWidth);
+    at.clip(wallLeft_ + j_.halfWidth, wallRight_ - j_.halfWidth);
     const float feetBefore = feetStart + a.rise[k - 1], feet = feetStart + a.rise[k];
     camera = std::max(camera, feet - j_.feet);
     const float t = seconds < 0 ? kUntimed : seconds + float(k) * j_.step;
@@ -279,12 +302,13 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         Span then = before;
         then.grow(travel * part);
         const float lo = reach.parts().front().lo, hiX = reach.parts().back().hi;
-        Span there = then.within(lo, hiX).overlap(at);
+        Span there = then.within(lo, hiX);
+        there.intersect(at);
         if (there.empty()) continue;
         // What goes on falling missed the top at that moment, then steered on.
         then.cut(lo, hiX);
         then.grow(travel * (1 - part));
-        at = at.overlap(then);
+        at.intersect(then);
         cutHazards(there, restY(it->box.top), t);
         if (!there.empty()) visitor.landed(q, there, camera, k);
       }

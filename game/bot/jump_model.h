@@ -117,6 +117,11 @@ class Span {
   Span& operator=(Span&& other) noexcept;
 
   bool empty() const { return size_ == 0; }
+  /// Empties it without making a fresh span (which would zero all the room it keeps in place).
+  void clear() {
+    heap_.clear();
+    size_ = 0;
+  }
   std::span<const Part> parts() const { return {data(), size_}; }
   float length() const;
   /// Every point within `d` of the set.
@@ -126,6 +131,8 @@ class Span {
   void cut(float lo, float hi);
   Span within(float lo, float hi) const;
   Span overlap(const Span& other) const;
+  /// Keeps only what is also in `other`: overlap() without a fresh span where `other` is one part.
+  void intersect(const Span& other);
   /// Adds `other`; returns what was new.
   Span add(const Span& other);
   bool contains(float x) const;
@@ -186,7 +193,8 @@ class FlightVisitor {
 /// hit area must not touch, and flights followed step by step over them.
 class FlightModel {
  public:
-  FlightModel(const Level& level, const Jumper& jumper, float speed);
+  /// `wallMargin`: the player keeps this far off each side wall.
+  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0);
 
   const Level& level() const { return level_; }
   const Jumper& jumper() const { return j_; }
@@ -226,6 +234,7 @@ class FlightModel {
   const Level& level_;
   const Jumper& j_;
   float speed_;
+  float wallLeft_, wallRight_;  // the level's, less the margin
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
   Rect standing(const Walking& w) const;
   /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
