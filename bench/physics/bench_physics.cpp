@@ -176,20 +176,7 @@ struct RawWorld {
   };
 
   b2Body* box(b2BodyType type, sky::Vec2 at, float hx, float hy, bool sensor) {
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(at.x, at.y);
-    def.fixedRotation = true;
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(hx, hy);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = 1;
-    fixture.friction = 0.4f;
-    fixture.isSensor = sensor;
-    body->CreateFixture(&fixture);
-    return body;
+    return sky::bench::rawBox(world, type, at, hx, hy, sensor, 1, 0.4f);
   }
 
   // Static sensor bodies are the best raw arrangement; kinematic ones are what other engines make
@@ -305,19 +292,7 @@ struct RawIdleWorld {
   b2Body* player = nullptr;
 
   b2Body* box(b2BodyType type, sky::Vec2 at, float hx, float hy, bool sensor) {
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(at.x, at.y);
-    def.fixedRotation = true;
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(hx, hy);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = 1;
-    fixture.isSensor = sensor;
-    body->CreateFixture(&fixture);
-    return body;
+    return sky::bench::rawBox(world, type, at, hx, hy, sensor, 1);
   }
   explicit RawIdleWorld(int count) {
     world.SetAllowSleeping(false);

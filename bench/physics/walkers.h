@@ -15,6 +15,25 @@
 
 namespace sky::bench {
 
+/// A raw Box2D body with one box fixture, as the raw sides of the benchmarks build their worlds.
+inline b2Body* rawBox(b2World& world, b2BodyType type, Vec2 at, float hx, float hy, bool sensor,
+                      float density = 0, float friction = 0.2f) {
+  b2BodyDef def;
+  def.type = type;
+  def.position.Set(at.x, at.y);
+  def.fixedRotation = true;
+  b2Body* body = world.CreateBody(&def);
+  b2PolygonShape shape;
+  shape.SetAsBox(hx, hy);
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.density = density;
+  fixture.friction = friction;
+  fixture.isSensor = sensor;
+  body->CreateFixture(&fixture);
+  return body;
+}
+
 constexpr float kWalkStep = 0.02f;
 constexpr float kWalkSpeed = 0.5f;
 constexpr float kMarkerReach = 0.6f;  // from the walk's middle to a marker's centre
@@ -105,18 +124,7 @@ struct RawWalkers {
   };
 
   b2Body* box(b2BodyType type, Vec2 at, float hx, float hy, bool sensor) {
-    b2BodyDef def;
-    def.type = type;
-    def.position.Set(at.x, at.y);
-    def.fixedRotation = true;
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(hx, hy);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.isSensor = sensor;
-    body->CreateFixture(&fixture);
-    return body;
+    return rawBox(world, type, at, hx, hy, sensor);
   }
 
   explicit RawWalkers(int count) {
