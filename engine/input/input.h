@@ -84,6 +84,8 @@ class Input {
   /// the headless driver, the tests and the recordings steer by tilt as they always did.
   bool accelerometerAvailable() const { return accelerometerAvailable_; }
   void setAccelerometerAvailable(bool on) { accelerometerAvailable_ = on; }
+  /// Tilt steers: the game asked for it and the device can give it; otherwise keys and drag do.
+  bool tiltSteers() const { return gyroEnabled_ && accelerometerAvailable_; }
   bool getKey(Key key) const { return frame_.keysHeld[size_t(key)]; }
   /// Pressed this frame (held now, not held last frame).
   bool getKeyDown(Key key) const { return frame_.keysHeld[size_t(key)] && !previousKeys_[size_t(key)]; }

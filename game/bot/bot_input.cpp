@@ -251,7 +251,7 @@ void BotInput::steer(InputFrame& frame, GameObject& body, const Player& player) 
     lastVy_ = now.vy;
     lastLift_ = now.lift;
   }
-  if (engine_.input().gyroEnabled() && engine_.input().accelerometerAvailable()) {
+  if (engine_.input().tiltSteers()) {
     frame.acceleration.x = axis_ * kAxisGain / kTiltGain;
   } else {
     frame.horizontal = axis_;

@@ -154,7 +154,7 @@ void Player::steer() {
   const bool dragged = takeDrag(dragPixels);
   const Input& input = engine().input();
   // Tilt steers only where there is something to tilt; elsewhere the keys and the drag do.
-  if (input.gyroEnabled() && input.accelerometerAvailable()) {
+  if (input.tiltSteers()) {
     movement = input.acceleration().x * (movement_speed * 30);
     return;
   }
