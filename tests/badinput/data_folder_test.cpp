@@ -136,9 +136,11 @@ TEST(BadDataFolder, AReadOnlyFolderWarnsAndTheGamePlaysOnWhatItHolds) {
   }
 }
 
-// Asks until the answer holds `part`, a few frames apart: saves run on the store's own thread.
+// Asks until the answer holds `part`, a few frames apart, for up to 10 s: saves run on the store's
+// own thread, and a save that met the other copy's lock tries again a second later.
 bool eventually(test::DriverSession& game, const std::string& command, const std::string& part) {
-  for (int i = 0; i < 100; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (game.ask(command).find(part) != std::string::npos) return true;
     game.ask("frame 15");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
