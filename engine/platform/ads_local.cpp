@@ -9,14 +9,6 @@
 
 namespace sky {
 
-LocalAds::Config LocalAds::standardConfig() {
-  Config c;
-  c.defaultPlacement = "video";
-  c.placements = {{"video", false, 5}, {"Normal_Ad", false, 5}, {"rewardedVideo", true, 10}};
-  c.readyAfter = 0.5;
-  return c;
-}
-
 LocalAds::LocalAds(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
   if (!std::any_of(config_.placements.begin(), config_.placements.end(),
                    [&](const Placement& p) { return p.name == config_.defaultPlacement; }))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/system.h"
 #include "engine/platform/ads.h"
 
 namespace sky {
@@ -23,22 +24,12 @@ class TestAdScreen;
 /// Placements are ready `readyAfter` real seconds after initialise and again that long after an ad
 /// of theirs ended; tests and the driver can hold any of them ready or unready, and end the ad on
 /// screen with any result.
-class LocalAds : public AdService {
+class LocalAds : public AdService, public System {
  public:
-  struct Placement {
-    std::string name;
-    bool rewarded = false;  // closing it early counts as skipped
-    double seconds = 5;     // how long its ad runs
-  };
-  struct Config {
-    std::string defaultPlacement;
-    std::vector<Placement> placements;
-    double readyAfter = 0;  // real seconds
-  };
-  /// The game's placements: "Normal_Ad" (interstitial), "rewardedVideo", and the default "video".
-  static Config standardConfig();
+  using Placement = AdPlacement;
+  using Config = AdPlacements;
 
-  explicit LocalAds(Engine& engine) : LocalAds(engine, standardConfig()) {}
+  /// The game names its placements (game/ads); the default one is added when missing.
   LocalAds(Engine& engine, Config config);
   ~LocalAds() override;
   LocalAds(const LocalAds&) = delete;
