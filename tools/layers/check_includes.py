@@ -11,6 +11,7 @@ Usage: check_includes.py LAYERS_TXT SOURCE_ROOT [--edges]
   --edges  prints each library, the libraries of ours it links and what those pass on; checks nothing.
 """
 import collections
+import functools
 import os
 import re
 import sys
@@ -22,6 +23,7 @@ LIBRARIES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LI
 class Build:
     def __init__(self, layers, root):
         self.root = os.path.realpath(root)
+        self.headers = None
         self.type, self.dir = {}, {}
         self.sources = collections.defaultdict(list)
         self.links = collections.defaultdict(list)
@@ -68,16 +70,17 @@ class Build:
                  for p in files if os.path.dirname(p) == folder}
         return libs
 
+    @functools.cache
     def owners(self, path):
         """The targets a file belongs to; empty for a helper header of no target."""
         if path in self.compiled_by:
-            return self.compiled_by[path]
+            return frozenset(self.compiled_by[path])
         stem = os.path.splitext(path)[0]
         for ext in (".cpp", ".c"):
             if stem + ext in self.compiled_by:
-                return self.compiled_by[stem + ext]
+                return frozenset(self.compiled_by[stem + ext])
         libs = self.folder_libraries(os.path.dirname(path))
-        return libs if len(libs) == 1 else set()
+        return frozenset(libs) if len(libs) == 1 else frozenset()
 
     def unclaimed(self, path):
         """For a header of a folder of several libraries that none of them claims: those libraries."""
@@ -131,9 +134,7 @@ def includes(build, path):
 def check_target(build, target, cache):
     """Walks the target's sources and headers, and the helper headers they reach."""
     allowed = build.allowed(target)
-    roots = list(build.sources[target])
-    if build.type[target] in LIBRARIES:
-        roots += [h for h in headers_of(build) if target in build.owners(h)]
+    roots = list(build.sources[target]) + [h for h in headers_of(build) if target in build.owners(h)]
     faults, seen, unclaimed = [], set(), set()
     while roots:
         path = roots.pop()
@@ -153,19 +154,16 @@ def check_target(build, target, cache):
     return faults, unclaimed
 
 
-_headers = None
-
-
 def headers_of(build):
-    global _headers
-    if _headers is None:
-        _headers = []
-        for folder, _, files in os.walk(build.root):
+    """Every header of the tree, build folders left out."""
+    if build.headers is None:
+        build.headers = []
+        for folder, dirs, files in os.walk(build.root):
             rel = os.path.relpath(folder, build.root)
-            if rel.split(os.sep)[0].startswith(("build", ".")):
-                continue
-            _headers += [os.path.normpath(os.path.join(rel, f)) for f in files if f.endswith(".h")]
-    return _headers
+            if rel == ".":
+                dirs[:] = [d for d in dirs if not d.startswith(("build", "."))]
+            build.headers += [os.path.normpath(os.path.join(rel, f)) for f in files if f.endswith(".h")]
+    return build.headers
 
 
 def print_edges(build):
@@ -180,6 +178,10 @@ def print_edges(build):
 def main(argv):
     if len(argv) < 3:
         print(__doc__.strip(), file=sys.stderr)
+        return 2
+    if not os.path.isfile(argv[1]):
+        print(f"{argv[1]} is missing: configure the build first (tools/layers/layers.cmake writes it)",
+              file=sys.stderr)
         return 2
     build = Build(argv[1], argv[2])
     if "--edges" in argv[3:]:
