@@ -26,11 +26,8 @@ class TestAdScreen;
 /// screen with any result.
 class LocalAds : public AdService, public System {
  public:
-  using Placement = AdPlacement;
-  using Config = AdPlacements;
-
   /// The game names its placements (game/ads); the default one is added when missing.
-  LocalAds(Engine& engine, Config config);
+  LocalAds(Engine& engine, AdPlacements config);
   ~LocalAds() override;
   LocalAds(const LocalAds&) = delete;
   LocalAds& operator=(const LocalAds&) = delete;
@@ -67,7 +64,7 @@ class LocalAds : public AdService, public System {
 
  private:
   struct Slot {
-    Placement placement;
+    AdPlacement placement;
     double readyAt = 0;  // real time; never before initialise
     std::optional<bool> forced;
     bool toldReady = false;
@@ -83,7 +80,7 @@ class LocalAds : public AdService, public System {
   void tell(Fn&& fn);
 
   Engine& engine_;
-  Config config_;
+  AdPlacements config_;
   std::vector<Slot> slots_;
   std::vector<AdListener*> listeners_;
   std::vector<AdListener*> telling_;          // the listeners of each telling under way, innermost last
