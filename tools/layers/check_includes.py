@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layers as the build has them: a target may include the headers of itself and of what it
 links (and what those pass on), nothing else. Reads the build's layers.txt (tools/layers/layers.cmake)
-and every `#include "..."` of the sources; exits 1 naming each include across a missing edge.
+and every include of the sources that names a file of the tree; exits 1 naming each include across
+a missing edge, and on links that go round in a circle.
 
 A header belongs to the target that lists it among its sources, else to the target that compiles
 the .cpp of the same name, else to the one library of its folder. A header of no target (tests'
@@ -16,7 +17,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 LIBRARIES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY", "MODULE_LIBRARY"}
 
 
@@ -115,15 +116,16 @@ def link_cycle(build):
 
 
 def includes(build, path):
-    """(line number, written name, file in the tree) for each quoted include that names a file of ours."""
+    """(line number, written name, file in the tree) for each include that names a file of ours."""
     found = []
     with open(os.path.join(build.root, path), encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if not m:
                 continue
-            name = m.group(1)
-            for base in (os.path.dirname(path), ""):
+            name = m.group(1) or m.group(2)
+            # Quoted names are looked up beside the file first; both kinds from the root.
+            for base in (os.path.dirname(path), "") if m.group(1) else ("",):
                 candidate = os.path.normpath(os.path.join(base, name))
                 if os.path.isfile(os.path.join(build.root, candidate)):
                     found.append((number, name, candidate))
