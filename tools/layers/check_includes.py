@@ -6,7 +6,8 @@ a missing edge, and on links that go round in a circle.
 
 A header belongs to the target that lists it among its sources, else to the target that compiles
 the .cpp of the same name, else to the one library of its folder. A header of no target (tests'
-and benchmarks' helpers) counts as part of each target that includes it.
+and benchmarks' helpers) counts as part of each target that includes it, unless its folder has
+targets that this build leaves out (the browser build has no tools or tests of the desktop's).
 
 Usage: check_includes.py LAYERS_TXT SOURCE_ROOT [--edges]
   --edges  prints each library, the libraries of ours it links and what those pass on; checks nothing.
@@ -42,6 +43,7 @@ class Build:
                     self.links[target].append(rest[0])
                 elif kind == "usage":
                     self.usage[target].append(rest[0])
+        self.dirs = set(self.dir.values())
         self.compiled_by = collections.defaultdict(set)
         for target, files in self.sources.items():
             for path in files:
@@ -82,6 +84,12 @@ class Build:
                 return frozenset(self.compiled_by[stem + ext])
         libs = self.folder_libraries(os.path.dirname(path))
         return frozenset(libs) if len(libs) == 1 else frozenset()
+
+    def unbuilt(self, path):
+        """A header of a folder with targets of its own that this build does not configure."""
+        folder = os.path.dirname(path)
+        return (not self.owners(path) and os.path.isfile(os.path.join(self.root, folder, "CMakeLists.txt"))
+                and folder not in self.dirs)
 
     def unclaimed(self, path):
         """For a header of a folder of several libraries that none of them claims: those libraries."""
@@ -149,6 +157,9 @@ def check_target(build, target, cache):
             owners = build.owners(included)
             if build.unclaimed(included):
                 unclaimed.add(included)
+            elif build.unbuilt(included):
+                faults.append((path, number, name, target, ["the targets of " + os.path.dirname(included)
+                                                            + ", which this build leaves out"]))
             elif not owners or target in owners:
                 roots.append(included)
             elif not owners & allowed:

@@ -53,6 +53,8 @@ FILES = {
     "top/loose.h": "",
     "app/helper.h": '#include "low/low.h"\n',
     "app/main.cpp": '#include "top/top.h"\n#include "app/helper.h"\n',
+    "tool/CMakeLists.txt": "",  # a folder of targets this build leaves out
+    "tool/tool.h": "",
 }
 
 
@@ -90,6 +92,9 @@ class IncludeCheckTest(unittest.TestCase):
             # a helper header of no library counts as part of the target that includes it
             ("app/helper.h", '#include "secret/secret.h"\n',
              'app/helper.h:1: #include "secret/secret.h" crosses a missing edge: app does not link secret'),
+            # a header of a folder whose targets this build leaves out is nobody's helper
+            ("app/main.cpp", '#include "tool/tool.h"\n',
+             'app/main.cpp:1: #include "tool/tool.h" crosses a missing edge: app does not link the targets of tool'),
             # a header two libraries list belongs to both: checked for each
             ("top/shared.h", '#include "mid/mid.h"\n',
              'top/shared.h:1: #include "mid/mid.h" crosses a missing edge: pair does not link mid'),
