@@ -19,6 +19,9 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+# The tree's floors, lowest first: a target may link its own floor and those below. Tests,
+# benchmarks and tools stand above all of them.
+FLOORS = ["engine", "game", "content", "app"]
 LIBRARIES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY", "MODULE_LIBRARY"}
 
 
@@ -97,6 +100,17 @@ class Build:
             return []
         libs = self.folder_libraries(os.path.dirname(path))
         return sorted(libs) if len(libs) > 1 else []
+
+
+def floor(build, target):
+    top = build.dir[target].split(os.sep)[0] if build.dir[target] else ""
+    return FLOORS.index(top) if top in FLOORS else len(FLOORS)
+
+
+def links_upward(build):
+    """(target, library) for each link from a floor to one above it: engine/ knows nothing of the game."""
+    return [(t, lib) for t in sorted(build.type) for lib in sorted(set(build.links[t] + build.usage[t]))
+            if lib in build.type and floor(build, lib) > floor(build, t)]
 
 
 def link_cycle(build):
@@ -202,6 +216,11 @@ def main(argv):
         return 0
     if cycle := link_cycle(build):
         print(f"the links go round in a circle: {' -> '.join(cycle)}", file=sys.stderr)
+        return 1
+    if upward := links_upward(build):
+        for target, lib in upward:
+            print(f"{target} ({build.dir[target]}) links {lib} ({build.dir[lib]}), a floor above it: "
+                  f"the floors go {', '.join(FLOORS)}", file=sys.stderr)
         return 1
     cache, faults = {}, []
     unclaimed = set()

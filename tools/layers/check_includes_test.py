@@ -11,7 +11,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_includes  # noqa: E402
 
-# low <- mid (public) <- top; mid links secret privately; app links top. lib/ holds two libraries.
+# low <- mid (public) <- top; mid links secret privately; app links top; top/ holds two libraries.
+# None of these folders is a floor of the tree (engine, game, ...): they stand level.
 LAYERS = """\
 target\tlow\tSTATIC_LIBRARY\t{root}/low
 source\tlow\t{root}/low/low.cpp
@@ -32,8 +33,8 @@ source\tpair\t{root}/top/pair.cpp
 source\tpair\t{root}/top/shared.h
 link\tpair\tlow
 usage\tpair\tlow
-target\tapp\tEXECUTABLE\t{root}/app
-source\tapp\t{root}/app/main.cpp
+target\tapp\tEXECUTABLE\t{root}/prog
+source\tapp\t{root}/prog/main.cpp
 link\tapp\ttop
 link\tapp\tSDL2::SDL2
 """
@@ -51,8 +52,8 @@ FILES = {
     "top/shared.h": '#include "low/low.h"\n',
     "top/pair.cpp": '#include "top/shared.h"\n',
     "top/loose.h": "",
-    "app/helper.h": '#include "low/low.h"\n',
-    "app/main.cpp": '#include "top/top.h"\n#include "app/helper.h"\n',
+    "prog/helper.h": '#include "low/low.h"\n',
+    "prog/main.cpp": '#include "top/top.h"\n#include "prog/helper.h"\n',
     "tool/CMakeLists.txt": "",  # a folder of targets this build leaves out
     "tool/tool.h": "",
 }
@@ -69,7 +70,7 @@ class IncludeCheckTest(unittest.TestCase):
             layers = os.path.join(root, "build", "layers.txt")
             os.makedirs(os.path.dirname(layers))
             with open(layers, "w") as f:
-                f.write(LAYERS.format(root=root) + layers_extra)
+                f.write((LAYERS + layers_extra).format(root=root))
             err = io.StringIO()
             with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
                 status = check_includes.main(["check", layers, root])
@@ -90,11 +91,11 @@ class IncludeCheckTest(unittest.TestCase):
             ("mid/mid_only.h", '#include "top/top.h"\n',
              'mid/mid_only.h:1: #include "top/top.h" crosses a missing edge: mid does not link top'),
             # a helper header of no library counts as part of the target that includes it
-            ("app/helper.h", '#include "secret/secret.h"\n',
-             'app/helper.h:1: #include "secret/secret.h" crosses a missing edge: app does not link secret'),
+            ("prog/helper.h", '#include "secret/secret.h"\n',
+             'prog/helper.h:1: #include "secret/secret.h" crosses a missing edge: app does not link secret'),
             # a header of a folder whose targets this build leaves out is nobody's helper
-            ("app/main.cpp", '#include "tool/tool.h"\n',
-             'app/main.cpp:1: #include "tool/tool.h" crosses a missing edge: app does not link the targets of tool'),
+            ("prog/main.cpp", '#include "tool/tool.h"\n',
+             'prog/main.cpp:1: #include "tool/tool.h" crosses a missing edge: app does not link the targets of tool'),
             # a header two libraries list belongs to both: checked for each
             ("top/shared.h", '#include "mid/mid.h"\n',
              'top/shared.h:1: #include "mid/mid.h" crosses a missing edge: pair does not link mid'),
@@ -106,9 +107,18 @@ class IncludeCheckTest(unittest.TestCase):
                 self.assertIn(message, err)
 
     def test_a_header_of_no_single_library_must_be_claimed(self):
-        status, err = self.run_check({"app/main.cpp": '#include "top/loose.h"\n'})
+        status, err = self.run_check({"prog/main.cpp": '#include "top/loose.h"\n'})
         self.assertEqual(status, 1)
         self.assertIn("top/loose.h: belongs to none of pair, top alone", err)
+
+    def test_a_link_to_a_floor_above_fails(self):
+        layers = "target\tengine_lib\tSTATIC_LIBRARY\t{root}/engine/x\nlink\tengine_lib\tgame_lib\n" \
+                 "target\tgame_lib\tSTATIC_LIBRARY\t{root}/game/y\nlink\tgame_lib\tengine_lib2\n" \
+                 "target\tengine_lib2\tSTATIC_LIBRARY\t{root}/engine/z\n"
+        status, err = self.run_check(layers_extra=layers)
+        self.assertEqual(status, 1)
+        self.assertIn("engine_lib (engine/x) links game_lib (game/y), a floor above it", err)
+        self.assertNotIn("game_lib (game/y) links", err)
 
     def test_links_in_a_circle_fail(self):
         status, err = self.run_check(layers_extra="link\tlow\ttop\n")
