@@ -26,7 +26,7 @@ class TestAdScreen;
 /// screen with any result.
 class LocalAds : public AdService, public System {
  public:
-  /// The game names its placements (game/ads); the default one is added when missing.
+  /// The game names its placements; the default one is added when missing.
   LocalAds(Engine& engine, AdPlacements config);
   ~LocalAds() override;
   LocalAds(const LocalAds&) = delete;
