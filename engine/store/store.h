@@ -97,6 +97,9 @@ class Store {
 
   /// How long each save waits for another copy's lock (tests; FileLock::kPatience by default).
   void setLockPatience(std::chrono::milliseconds patience);
+  /// Test seam: `steps` is called on the writer thread at each step of every later save, so a test
+  /// can hold copies at chosen steps and play their saves in any order. Until the next open().
+  void setSaveSteps(SaveSteps steps);
 
   /// Least real time between two writes started by tick().
   static constexpr double kMinWriteInterval = 0.25;
