@@ -160,7 +160,7 @@ TEST(StoreTwoCopies, NeitherCopyLosesTheOthersKeysAndReadersSeeWholeFiles) {
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
   test::TempDir dir;
   store_crash::TwoCopyOptions options;
-  options.rounds = 200;
+  options.rounds = 100;  // every round overlaps: as many as about half of 200 did by chance
   options.seed = test::testSeed();
   SCOPED_TRACE("seed " + std::to_string(options.seed));
   const store_crash::TwoCopyFigures figures = store_crash::runTwoCopies(exe, dir.path(), options);
