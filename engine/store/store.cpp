@@ -215,6 +215,7 @@ void Store::post() {
   writer_->post(snapshot_);
   posted_ = changes_;
   lastWriteAt_ = now_;
+  if (synchronous_) waitIdle();
 }
 
 bool Store::unsaved() const {

@@ -709,6 +709,26 @@ TEST_F(StoreTest, TwoCopiesKeepEachOthersKeysAndTheirOwnValues) {
   EXPECT_TRUE(warnings(bLog).empty());
 }
 
+// The driver's copies: a save has written the file and taken the other copy's keys when it returns.
+TEST_F(StoreTest, ASynchronousSaveHasTheOtherCopysKeysWhenItReturns) {
+  Store a, b;
+  Log bLog;
+  a.open(file, log);
+  reopen(b, bLog);
+  b.setSynchronous(true);
+  a.setInt("Player Coins", 120);
+  a.saveSoon();
+  a.waitIdle();
+  b.setInt("Tutorial", 1);
+  b.saveSoon();
+  EXPECT_EQ(b.getInt("Player Coins"), 120);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 120}, {"Tutorial", 1}}));
+  b.setInt("Tutorial", 2);
+  b.tick(1.0);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[1].second, 2) << "a save from tick() waits too";
+}
+
 TEST_F(StoreTest, AFileDamagedWhileTheGameRunsIsMovedAsideAtTheNextSave) {
   Store store;
   store.open(file, log);
