@@ -145,8 +145,8 @@ class Store {
   uint64_t closedWrites_ = 0;  // writes of writers already stopped
   double now_ = 0.0;
   double lastWriteAt_ = -std::numeric_limits<double>::infinity();
-  size_t bytesAtMost_ = kStoreFrameBytes;
-  bool synchronous_ = false;  // the file's size at most, were every key's bytes escaped
+  size_t bytesAtMost_ = kStoreFrameBytes;  // the file's size at most, were every key's bytes escaped
+  bool synchronous_ = false;
 };
 
 }  // namespace sky
