@@ -86,7 +86,7 @@ class Interleaving {
                                                   << "read the other's keys from the file";
   }
 
-  static constexpr int kOrderBits = 8;
+  static constexpr int kOrderBits = 6;  // the other copy's lock tried at each step of the first's save
   int lockMisses = 0;
   std::array<int, 2> firstToLock = {0, 0};
 
