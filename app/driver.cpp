@@ -526,6 +526,8 @@ bool readLine(std::istream& in, std::string& line, bool& tooLong) {
 }  // namespace
 
 int Driver::run(std::istream& in, std::ostream& out) {
+  // A save is on disk, and the other copies' keys are read, before the command that made it answers.
+  app_.engine->store().setSynchronous(true);
   std::string line;
   bool quit = false, tooLong = false;
   while (!quit && !quitSignal() && readLine(in, line, tooLong)) {

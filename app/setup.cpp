@@ -75,12 +75,7 @@ std::string App::load(int buildIndex) {
     if (safeArea)
       render->screen().safeArea = {(*safeArea)[0], (*safeArea)[1], (*safeArea)[2], (*safeArea)[3]};
   }
-  try {
-    e.loadSceneNow(buildIndex);
-  } catch (const SceneError& err) {
-    return err.what();
-  }
-  return "";
+  return e.loadSceneNow(buildIndex).message();
 }
 
 std::unique_ptr<App> makeApp(const Options& options, bool headless) {

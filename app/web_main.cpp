@@ -159,11 +159,8 @@ bool WebGame::open() {
                   "; starting in the menu");
     app_->options.scene = 0;
   }
-  try {
-    e.loadSceneNow(app_->options.scene);
-  } catch (const SceneError& err) {
-    e.log().error(err.what());  // the scene is loaded all the same
-  }
+  const SceneLoad load = e.loadSceneNow(app_->options.scene);
+  if (!load.ok()) e.log().error(load.message());  // the scene is loaded all the same
   last_ = SDL_GetPerformanceCounter();
   return true;
 }

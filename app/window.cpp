@@ -178,11 +178,8 @@ void WindowLoop::attach() {
 }
 
 void WindowLoop::loadScene() {
-  try {
-    engine_.loadSceneNow(options_.scene);
-  } catch (const SceneError& e) {
-    engine_.log().error(e.what());  // the scene is loaded all the same
-  }
+  const SceneLoad load = engine_.loadSceneNow(options_.scene);
+  if (!load.ok()) engine_.log().error(load.message());  // the scene is loaded all the same
 }
 
 void WindowLoop::loop() {

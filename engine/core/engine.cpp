@@ -116,22 +116,24 @@ void Engine::startSequence(ObjectRef starter, Sequence sequence) {
 void Engine::applySceneLoad() {
   const int index = *pendingScene_;
   pendingScene_.reset();
-  try {
-    loadSceneNow(index);
-  } catch (const SceneError& e) {
-    log_.error(e.what());
-  }
+  const SceneLoad load = loadSceneNow(index);
+  if (!load.ok()) log_.error(load.message());
 }
 
-void Engine::loadSceneNow(int buildIndex) {
+SceneLoad Engine::loadSceneNow(int buildIndex) {
+  SceneLoad load;
+  load.scene = buildIndex;
   if (busy()) {
     SKY_ASSERT(false, "loadSceneNow() called from inside " + where() + "; handlers ask with loadScene()");
     pendingScene_ = buildIndex;  // a release build still loads it, at the end of the frame
-    return;
+    return load;
   }
   pendingScene_.reset();
-  if (!scenes_.has(buildIndex))
-    throw SceneError("there is no scene with build index " + std::to_string(buildIndex));
+  if (!scenes_.has(buildIndex)) {
+    load.faults.push_back("there is no scene with build index " + std::to_string(buildIndex));
+    return load;
+  }
+  load.name = scenes_.name(buildIndex);
   phase_ = Phase::SceneLoad;
   for (auto& s : systems_) s->sceneUnloading(*this);
   world_.destroyAllButPersistent();
@@ -140,16 +142,13 @@ void Engine::loadSceneNow(int buildIndex) {
   activeScene_ = buildIndex;
   world_.beginBatch();
   scenes_.build(buildIndex, *this);
-  const std::vector<std::string> errors = validate(nullptr);
+  load.faults = validate(nullptr);
   world_.endBatch();
   for (auto& s : systems_) s->sceneLoaded(*this);
   store_.saveSoon();
   phase_ = Phase::Idle;
-  if (!errors.empty()) {
-    std::string text = "scene " + std::to_string(buildIndex) + " (" + scenes_.name(buildIndex) + "):";
-    for (auto& e : errors) text += "\n  " + e;
-    throw SceneError(text);
-  }
+  load.loaded = true;
+  return load;
 }
 
 std::vector<std::string> Engine::validate(GameObject* root) const {

@@ -93,10 +93,10 @@ class Engine {
 
   /// Asks for a scene load at the end of this frame (the last request wins). What handlers use.
   void loadScene(int buildIndex) { pendingScene_ = buildIndex; }
-  /// Replaces the scene now: for the app and tests, between frames. Throws SceneError when the
-  /// scene is unknown or its content is faulty (the scene is loaded all the same, so the game can
-  /// go on). Inside a phase it asserts, and a release build turns it into a request.
-  void loadSceneNow(int buildIndex);
+  /// Replaces the scene now: for the app and tests, between frames. Says what it found: an unknown
+  /// scene (nothing loaded) or the content's faults (loaded all the same, so the game can go on).
+  /// Inside a phase it asserts, and a release build turns it into a request (not loaded, no fault).
+  SceneLoad loadSceneNow(int buildIndex);
   /// Build index of the scene shown; -1 before the first load.
   int activeScene() const { return activeScene_; }
 

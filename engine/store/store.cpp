@@ -147,6 +147,10 @@ void Store::setLockPatience(std::chrono::milliseconds patience) {
   if (writer_) writer_->setPatience(patience);
 }
 
+void Store::setSaveSteps(SaveSteps steps) {
+  if (writer_) writer_->setSteps(std::move(steps));
+}
+
 void Store::loadFrom(StoreData& data) {
   for (auto& [key, value] : data.ints)
     ints_.emplace(StoreKey(key, ints_.get_allocator()), Slot<int32_t>{value, value, true});
@@ -211,6 +215,7 @@ void Store::post() {
   writer_->post(snapshot_);
   posted_ = changes_;
   lastWriteAt_ = now_;
+  if (synchronous_) waitIdle();
 }
 
 bool Store::unsaved() const {

@@ -97,6 +97,13 @@ class Store {
 
   /// How long each save waits for another copy's lock (tests; FileLock::kPatience by default).
   void setLockPatience(std::chrono::milliseconds patience);
+  /// Every save waits for its write and takes the file's values before it returns: for a headless
+  /// run on a fixed clock (the driver), whose answers must follow from its commands alone, also
+  /// with another copy on the same file. The window keeps its saves off the frame (the default).
+  void setSynchronous(bool on) { synchronous_ = on; }
+  /// Test seam: `steps` is called on the writer thread at each step of every later save, so a test
+  /// can hold copies at chosen steps and play their saves in any order. Until the next open().
+  void setSaveSteps(SaveSteps steps);
 
   /// Least real time between two writes started by tick().
   static constexpr double kMinWriteInterval = 0.25;
@@ -139,6 +146,7 @@ class Store {
   double now_ = 0.0;
   double lastWriteAt_ = -std::numeric_limits<double>::infinity();
   size_t bytesAtMost_ = kStoreFrameBytes;  // the file's size at most, were every key's bytes escaped
+  bool synchronous_ = false;
 };
 
 }  // namespace sky

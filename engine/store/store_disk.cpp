@@ -105,7 +105,6 @@ void syncFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-void (*beforeRenameHook)(const std::filesystem::path& file) = nullptr;
 bool (*readFailureHook)(const std::filesystem::path& file) = nullptr;
 
 std::string checkReplaceable(const std::filesystem::path& file) {
@@ -273,7 +272,8 @@ std::string makeFolder(const std::filesystem::path& dir) {
          (ec ? ec.message() : std::string(std::strerror(ENOTDIR)));
 }
 
-std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
+std::string writeFileAtomically(StoreFiles& files, std::string_view text,
+                                const std::function<void()>& beforeRename) {
   if (std::string error = makeFolder(files.dir); !error.empty()) return error;
   if (std::string error = checkReplaceable(files.file); !error.empty()) return error;
   std::string& tmp = files.temp;
@@ -283,7 +283,7 @@ std::string writeFileAtomically(StoreFiles& files, std::string_view text) {
   if (!writeAll(fd.get(), text)) error = failure("cannot write", tmp);
   if (error.empty() && ::fsync(fd.get()) != 0) error = failure("cannot sync", tmp);
   if (!fd.close() && error.empty()) error = failure("cannot close", tmp);
-  if (error.empty() && beforeRenameHook) beforeRenameHook(files.file);
+  if (error.empty() && beforeRename) beforeRename();
   if (error.empty() && ::rename(tmp.c_str(), files.file.c_str()) != 0)
     error = failure("cannot replace", files.file.native());
   if (!error.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,16 +85,15 @@ int removeStaleTempFiles(const StoreFiles& files);
 /// an existing one), fsyncs it, renames it over the file, fsyncs the folder. Returns an empty
 /// string, or what failed (the old file is then untouched and the temporary file gone). Nothing
 /// from the heap when all goes well.
-std::string writeFileAtomically(StoreFiles& files, std::string_view text);
+/// `beforeRename`, when given, runs between the temporary file and the rename (a test's step).
+std::string writeFileAtomically(StoreFiles& files, std::string_view text,
+                                const std::function<void()>& beforeRename = {});
 
 /// An empty string when `file` is missing, a regular file or a link (which a rename replaces);
 /// otherwise why it must not be replaced (a device, a FIFO, a folder).
 std::string checkReplaceable(const std::filesystem::path& file);
 bool isSymlink(const std::filesystem::path& file);
 
-/// Test seam: when set, called between a settings file's temporary file and its rename, with the
-/// lock held (a stalled disk, a stopped copy).
-extern void (*beforeRenameHook)(const std::filesystem::path& file);
 /// Test seam: when set and true for a settings file, opening it to read fails with the errno the
 /// hook set (a passing EMFILE or EIO).
 extern bool (*readFailureHook)(const std::filesystem::path& file);

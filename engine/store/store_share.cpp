@@ -127,7 +127,13 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
   save.damage.clear();
   save.lockTimedOut = false;
   save.error = makeFolder(files_.dir);
-  if (!save.error.empty()) return save;
+  if (save.error.empty()) saveLocked(mine, written, save);
+  step(SaveStep::Ended);
+  return save;
+}
+
+void SharedFile::saveLocked(StoreSnapshot& mine, uint64_t written, SharedSave& save) {
+  step(SaveStep::Locking);
   const FileLock lock(files_.lock, patience_);
   // Without the lock another copy may be between its write and its rename: a write now would be
   // undone by that rename. The values stay in memory and the next save tries again.
@@ -135,17 +141,18 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
     save.lockTimedOut = true;
     save.error = "another copy of the game has held " + files_.lock.string() + " for " +
                  std::to_string(patience_.count()) + " ms";
-    return save;
+    return;
   }
+  step(SaveStep::Locked);
   const StoreView* onDisk = readDisk(save);
-  if (!onDisk) return save;
+  if (!onDisk) return;
   // The file's values were never in memory: they win over the defaults this copy ran on.
   const bool loading = unloaded_;
   mergeChanges(*onDisk, mine.values, loading ? UINT64_MAX : written, merged_);
   formatStore(merged_, next_);
   const bool wasLink = isSymlink(files_.file);
-  save.error = writeFileAtomically(files_, next_);
-  if (!save.error.empty()) return save;
+  save.error = writeFileAtomically(files_, next_, [this] { step(SaveStep::Renaming); });
+  if (!save.error.empty()) return;
   if (loading) {
     unloaded_ = false;
     save.damage = "settings file " + files_.file.string() + " reads again; its values replace the defaults";
@@ -161,7 +168,6 @@ SharedSave& SharedFile::save(StoreSnapshot& mine, uint64_t written) {
   onDisk_.ints.swap(merged_.ints);
   onDisk_.floats.swap(merged_.floats);
   knowsDisk_ = true;
-  return save;
 }
 
 void SharedFile::tidy() {

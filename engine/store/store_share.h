@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/store/store_disk.h"
@@ -41,6 +42,15 @@ struct SharedSave {
   StoreWritten written;       // the values now in the file, when it was replaced
 };
 
+/// Where a save stands, for a test that drives two copies' saves step by step.
+enum class SaveStep {
+  Locking,   // about to try the lock
+  Locked,    // the lock held, the file not read yet
+  Renaming,  // the new file written beside the old one, the lock held, the rename next
+  Ended,     // the lock let go: the file replaced, or the save failed and waits for a retry
+};
+using SaveSteps = std::function<void(SaveStep)>;
+
 /// A settings file that other copies of the game may share. A save reads the file back and parses
 /// it only when it is not as this copy last left it (another copy wrote): once its buffers have
 /// grown, a save takes nothing from the heap unless another copy brought keys this one lacks.
@@ -61,8 +71,14 @@ class SharedFile {
   void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
   /// Under the lock, removes temporary files that copies killed mid-write left beside the file.
   void tidy();
+  /// Test seam: called on the writing thread at each step of every later save.
+  void setSteps(SaveSteps steps) { steps_ = std::move(steps); }
 
  private:
+  void step(SaveStep at) const {
+    if (steps_) steps_(at);
+  }
+  void saveLocked(StoreSnapshot& mine, uint64_t written, SharedSave& save);
   const StoreView* readDisk(SharedSave& save);
   void knowParsed();
   void handOver(const StoreView& mine, StoreWritten& out) const;
@@ -79,6 +95,7 @@ class SharedFile {
   const StoreView none_;
   SharedSave result_;
   std::chrono::milliseconds patience_ = FileLock::kPatience;
+  SaveSteps steps_;
 };
 
 }  // namespace sky

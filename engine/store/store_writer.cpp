@@ -34,6 +34,12 @@ void StoreWriter::setPatience(std::chrono::milliseconds patience) {
   patience_ = patience;
 }
 
+void StoreWriter::setSteps(SaveSteps steps) {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !hasPending_ && !writing_; });
+  file_.setSteps(std::move(steps));  // the writer thread takes the mutex before its next save
+}
+
 void StoreWriter::stop() {
   {
     std::lock_guard lock(mutex_);

@@ -49,6 +49,9 @@ class StoreWriter {
   bool unloaded() const;
   /// How long each later save waits for the lock.
   void setPatience(std::chrono::milliseconds patience);
+  /// Test seam: `steps` is called on the writer thread at each step of every later save. Waits
+  /// until the writer is idle first.
+  void setSteps(SaveSteps steps);
   /// True when the latest finished write failed.
   bool failing() const;
   /// Writes that reached the disk.

@@ -188,7 +188,7 @@ TEST_F(HeadlessAudio, PlayOnLoadStartsAfterTheBuilderSetTheClip) {
     s.clip = "music";
     s.playOnLoad = true;
   });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   AudioSource* music = engine.world().find("Music")->get<AudioSource>();
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(music->plays(), 1);
@@ -210,7 +210,7 @@ TEST_F(HeadlessAudio, APauseInOnStartHoldsThePlayOnLoadMusic) {
     s.playOnLoad = true;
     o.add<PausesOnStart>();
   });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   engine.frame(1.0 / 60);
   AudioSource* music = engine.world().find("Music")->get<AudioSource>();
   EXPECT_TRUE(music->isPaused());

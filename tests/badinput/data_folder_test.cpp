@@ -6,11 +6,9 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/store/store_format.h"
@@ -136,18 +134,6 @@ TEST(BadDataFolder, AReadOnlyFolderWarnsAndTheGamePlaysOnWhatItHolds) {
   }
 }
 
-// Asks until the answer holds `part`, a few frames apart, for up to 10 s: saves run on the store's
-// own thread, and a save that met the other copy's lock tries again a second later.
-bool eventually(test::DriverSession& game, const std::string& command, const std::string& part) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (game.ask(command).find(part) != std::string::npos) return true;
-    game.ask("frame 15");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(BadDataFolder, TwoCopiesOnOneFolderKeepEachOthersProgress) {
   test::TempDir dir;
   test::GameLaunch launch = test::driverOn(dir.path());
@@ -173,13 +159,17 @@ TEST(BadDataFolder, TwoCopiesOnOneFolderKeepEachOthersProgress) {
   EXPECT_EQ(climber.ask("call Canvas/DeathPanel/Retry ReloadGame"), R"({"ok":true})");  // a save
   climber.ask("frame 2");
 
-  // Each save re-reads the file: a copy sees the other's keys after its own next save.
+  // Each save re-reads the file: a copy sees the other's keys after its own next save, which the
+  // driver finishes before it answers (the scene load at the end of the next frame saves).
   EXPECT_EQ(shopper.ask("call Canvas/Menu/Carousel/Player_1_Button_Play PlayGame"), R"({"ok":true})");
-  EXPECT_TRUE(eventually(shopper, "get-float \"Player Score\"", best.substr(best.find("\"value\""))));
+  EXPECT_NE(shopper.ask("get-float \"Player Score\""), best) << "not before its save";
+  shopper.ask("frame 1");
+  EXPECT_EQ(shopper.ask("get-float \"Player Score\""), best);
   climber.ask("set Player_Blue Player.deadth true");
   climber.ask("frame 100");
   EXPECT_EQ(climber.ask("call Canvas/DeathPanel/Menu Menu"), R"({"ok":true})");
-  EXPECT_TRUE(eventually(climber, "get-int Player_Skin_2_Locked", R"("value":1)"));
+  climber.ask("frame 1");
+  EXPECT_EQ(climber.ask("get-int Player_Skin_2_Locked"), R"({"ok":true,"value":1})");
 
   for (test::DriverSession* game : {&shopper, &climber}) {
     const test::GameExit exit = game->finish();

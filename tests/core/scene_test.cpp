@@ -42,7 +42,7 @@ TEST(Scenes, LoadReplacesEverythingButKeptObjects) {
   Engine engine;
   engine.scenes().add(0, "menu", [](Engine& e) { e.world().create("menuThing"); });
   engine.scenes().add(1, "run", [](Engine& e) { e.world().create("runThing"); });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   GameObject& kept = engine.world().create("instance");
   kept.keepAcrossLoads();
   ObjectRef menuThing(engine.world().find("menuThing"));
@@ -54,7 +54,10 @@ TEST(Scenes, LoadReplacesEverythingButKeptObjects) {
   EXPECT_NE(engine.world().find("runThing"), nullptr);
   EXPECT_NE(engine.world().find("instance"), nullptr);
   EXPECT_EQ(engine.world().count(), 2u);
-  EXPECT_THROW(engine.loadSceneNow(9), SceneError);
+  const SceneLoad unknown = engine.loadSceneNow(9);
+  EXPECT_FALSE(unknown.loaded);
+  EXPECT_EQ(unknown.message(), "there is no scene with build index 9");
+  EXPECT_EQ(engine.activeScene(), 1) << "an unknown scene leaves the shown one";
 }
 
 TEST(Scenes, OnLoadRunsAfterTheWholeSceneAndTemplateBuilderSetFields) {
@@ -64,7 +67,7 @@ TEST(Scenes, OnLoadRunsAfterTheWholeSceneAndTemplateBuilderSetFields) {
     e.world().create("first").add<LoadProbe>();
     e.world().create("later");
   });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   EXPECT_TRUE(engine.world().find("first")->get<LoadProbe>()->sawSibling);
 
   Template tpl("probe", [](Engine& e) -> GameObject& {
@@ -96,20 +99,20 @@ TEST(Scenes, ButtonBindingsAreCheckedAtLoad) {
       GameObject& button = e.world().create("PlayButton");
       button.add<FakeButton>().onClick = {ObjectRef(target), name};
     });
+    const SceneLoad load = engine.loadSceneNow(0);
+    EXPECT_TRUE(load.loaded) << "a faulty scene is loaded all the same";
+    ASSERT_NE(engine.world().find("PlayButton"), nullptr);
     if (c.ok) {
-      EXPECT_NO_THROW(engine.loadSceneNow(0));
+      EXPECT_EQ(load.message(), "");
       EXPECT_TRUE(engine.world().find("PlayButton")->get<FakeButton>()->onClick.invoke());
       EXPECT_EQ(engine.world().find("S_GameInstance")->get<Counter>()->presses, 1);
     } else {
-      try {
-        engine.loadSceneNow(0);
-        FAIL() << "a missing handler must fail the load";
-      } catch (const SceneError& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find("PlayButton"), std::string::npos) << what;
-        EXPECT_NE(what.find("S_GameInstance"), std::string::npos) << what;
-        EXPECT_NE(what.find("'Pres'"), std::string::npos) << what;
-      }
+      ASSERT_EQ(load.faults.size(), 1u) << load.message();
+      const std::string what = load.message();
+      EXPECT_EQ(what.rfind("scene 0 (menu):\n  ", 0), 0u) << what;
+      EXPECT_NE(what.find("PlayButton"), std::string::npos) << what;
+      EXPECT_NE(what.find("S_GameInstance"), std::string::npos) << what;
+      EXPECT_NE(what.find("'Pres'"), std::string::npos) << what;
     }
   }
 }
@@ -118,8 +121,8 @@ TEST(Scenes, TheStoreIsKeptAcrossLoads) {
   Engine engine;
   engine.scenes().add(0, "a", [](Engine& e) { e.store().setInt("Player Coins", 12); });
   engine.scenes().add(1, "b", [](Engine&) {});
-  engine.loadSceneNow(0);
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   EXPECT_EQ(engine.store().getInt("Player Coins"), 12);
 }
 

@@ -182,11 +182,11 @@ TEST_F(AdsTest, TheTestAdCountsDownAndClosesAsItsKindAllows) {
 
 TEST_F(AdsTest, TheTestAdStaysOverASceneLoad) {
   engine.scenes().add(1, "run", [](Engine&) {});
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   ads.initialize("test-game", true);
   frames(40);
   ads.show("Normal_Ad");
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   EXPECT_TRUE(engine.world().find("TestAd"));
   EXPECT_TRUE(ads.finish(AdResult::Finished));
   EXPECT_FALSE(ads.finish(AdResult::Finished)) << "no ad on screen";

@@ -42,7 +42,7 @@ struct FlowTest : ::testing::Test {
 
 TEST_F(FlowTest, ButtonsSetTheTimeScaleThenLoad) {
   engine.store().setInt(keys::kTutorial, 1);
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   struct Case {
     int from;
     const char* handler;
@@ -53,7 +53,7 @@ TEST_F(FlowTest, ButtonsSetTheTimeScaleThenLoad) {
       {2, "ReloadGame", 2}, {2, "ReloadGame_2", 1}, {2, "Menu", 0},
   };
   for (const Case& c : cases) {
-    engine.loadSceneNow(c.from);
+    EXPECT_EQ(engine.loadSceneNow(c.from).message(), "");
     frames();
     press("Buttons", "PauseGame");
     EXPECT_EQ(timeScale(), 0);
@@ -67,7 +67,7 @@ TEST_F(FlowTest, ButtonsSetTheTimeScaleThenLoad) {
 
 TEST_F(FlowTest, PauseResumeAndQuit) {
   engine.store().setInt(keys::kTutorial, 1);
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   frames();
   press("Buttons", "PauseGame");
   const double before = engine.time().time;
@@ -83,7 +83,7 @@ TEST_F(FlowTest, PauseResumeAndQuit) {
 }
 
 TEST_F(FlowTest, TutorialGateFiresOncePerInstallation) {
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   for (const char* o : {"Title", "Play", "Best", "Coins"}) EXPECT_FALSE(shown(o)) << o;
   frames();
   EXPECT_EQ(engine.store().getInt(keys::kTutorial), 1);
@@ -95,7 +95,7 @@ TEST_F(FlowTest, TutorialGateFiresOncePerInstallation) {
   press("Tutorial", "Modeon");
   EXPECT_EQ(timeScale(), 1);
 
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   for (const char* o : {"Title", "Play", "Best", "Coins"}) EXPECT_TRUE(shown(o)) << o;
   frames(2);
   EXPECT_EQ(engine.activeScene(), 0) << "seen: the menu stays";
@@ -103,7 +103,7 @@ TEST_F(FlowTest, TutorialGateFiresOncePerInstallation) {
 
 TEST_F(FlowTest, AnyNonZeroTutorialValueCountsAsSeenAndIsKept) {
   engine.store().setInt(keys::kTutorial, 7);
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   frames(2);
   EXPECT_EQ(engine.activeScene(), 0);
   EXPECT_TRUE(shown("Play"));
@@ -113,13 +113,13 @@ TEST_F(FlowTest, AnyNonZeroTutorialValueCountsAsSeenAndIsKept) {
 TEST_F(FlowTest, OneGameInstanceForTheWholeProcess) {
   EXPECT_FALSE(S_GameInstance::instance);
   engine.store().setInt(keys::kTutorial, 1);
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   frames();
   const ObjectRef first = S_GameInstance::instance.object();
   ASSERT_TRUE(first);
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   EXPECT_TRUE(first) << "it survives the load";
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   frames();
   EXPECT_EQ(S_GameInstance::instance.object(), first);
   EXPECT_EQ(engine.world().componentsOf<S_GameInstance>().size(), 1u) << "the newcomer is destroyed";

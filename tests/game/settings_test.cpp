@@ -64,7 +64,7 @@ struct SettingsTest : ::testing::Test {
     input->Input_String_Text = Ref<Text>(en.world().create("Label").add<Text>());
   }
   void load(int index) {
-    e->loadSceneNow(index);
+    EXPECT_EQ(e->loadSceneNow(index).message(), "");
     e->frame(1.0 / 60);
   }
   Store& store() { return e->store(); }

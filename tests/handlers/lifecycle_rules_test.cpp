@@ -93,11 +93,11 @@ TEST_F(Rules, AnEntryThatComesBeforeAStartWaitsForItInTheSameStep) {
 
 TEST_F(Rules, AKeptObjectsDelayedDestructionStillHappensAfterASceneLoad) {
   engine.scenes().add(0, "a", [](Engine& e) { e.world().create("plain"); });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   GameObject& kept = engine.world().create("kept");
   kept.keepAcrossLoads();
   engine.destroy(ObjectRef(kept), 0.5);
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   ObjectRef ref(engine.world().find("kept"));
   ASSERT_TRUE(ref);
   frames(30);
@@ -105,7 +105,7 @@ TEST_F(Rules, AKeptObjectsDelayedDestructionStillHappensAfterASceneLoad) {
   // And a fresh request on another kept object works as usual.
   GameObject& again = engine.world().create("again");
   again.keepAcrossLoads();
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   engine.destroy(ObjectRef(again), 0.1);
   frames(10);
   EXPECT_FALSE(engine.world().find("again", true));

@@ -151,7 +151,8 @@ struct Fixture {
         if (me.parent()) engine.destroy(ObjectRef(me.parent()));
         break;
       case Change::LoadScene:
-        engine.loadSceneNow(1);  // the wrong call on purpose: it must turn into a request
+        EXPECT_FALSE(
+            engine.loadSceneNow(1).loaded);  // the wrong call on purpose: it must turn into a request
         break;
     }
   }
@@ -183,7 +184,7 @@ TEST(SceneChanges, EveryHandlerMayChangeTheSceneInEveryWay) {
       const std::string label = std::string("in ") + name(when) + ", " + name(change);
       assertions = 0;
       Fixture f(when, change);
-      f.engine.loadSceneNow(0);
+      EXPECT_EQ(f.engine.loadSceneNow(0).message(), "");
       GameObject* parent = f.get("parent");
       ASSERT_TRUE(parent) << label;
       ObjectRef actor(f.get("actor"));
@@ -231,7 +232,8 @@ TEST(SceneChanges, EveryHandlerMayChangeTheSceneInEveryWay) {
       if (change != Change::LoadScene) {
         EXPECT_EQ(assertions, 0) << label;
       }
-      f.engine.loadSceneNow(1);  // tears the changed scene down, removal handlers and all
+      EXPECT_EQ(f.engine.loadSceneNow(1).message(),
+                "");  // tears the changed scene down, removal handlers and all
     }
   setAssertHandler(previous);
 }

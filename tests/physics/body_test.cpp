@@ -389,7 +389,7 @@ TEST(PhysicsService, ComponentsAddedBeforeTheServiceJoinAtTheFirstStep) {
 TEST_F(PhysicsBodies, AKeptBodyWorksInTheNextScene) {
   engine.scenes().add(0, "first", [this](Engine&) { box("Floor", {0, 0}, {4, 0.5f}); });
   engine.scenes().add(1, "second", [this](Engine&) { box("LowFloor", {0, -3}, {4, 0.5f}); });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   GameObject& player = box("Player", {0, 2}, {0.5f, 0.5f}, BodyType::Dynamic);
   player.keepAcrossLoads();
   Recorder& onPlayer = recorder(player);
@@ -397,7 +397,7 @@ TEST_F(PhysicsBodies, AKeptBodyWorksInTheNextScene) {
   ASSERT_EQ(onPlayer.contacts.size(), 1u);
 
   body(player).setVelocity({1, 0});
-  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.loadSceneNow(1).message(), "");
   EXPECT_EQ(physics.bodyCount(), 2);
   EXPECT_EQ(body(player).velocity(), (Vec2{1, 0}));
   steps(100);

@@ -10,19 +10,18 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "engine/store/store_disk.h"
 #include "engine/store/store_format.h"
 #include "engine/store/store_share.h"
 #include "tests/common/temp_dir.h"
+#include "tests/store/save_gate.h"
 
 namespace sky {
 namespace {
@@ -710,6 +709,26 @@ TEST_F(StoreTest, TwoCopiesKeepEachOthersKeysAndTheirOwnValues) {
   EXPECT_TRUE(warnings(bLog).empty());
 }
 
+// The driver's copies: a save has written the file and taken the other copy's keys when it returns.
+TEST_F(StoreTest, ASynchronousSaveHasTheOtherCopysKeysWhenItReturns) {
+  Store a, b;
+  Log bLog;
+  a.open(file, log);
+  reopen(b, bLog);
+  b.setSynchronous(true);
+  a.setInt("Player Coins", 120);
+  a.saveSoon();
+  a.waitIdle();
+  b.setInt("Tutorial", 1);
+  b.saveSoon();
+  EXPECT_EQ(b.getInt("Player Coins"), 120);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints,
+            (std::vector<std::pair<std::string, int32_t>>{{"Player Coins", 120}, {"Tutorial", 1}}));
+  b.setInt("Tutorial", 2);
+  b.tick(1.0);
+  EXPECT_EQ(parseStore(readFile(file)).data.ints[1].second, 2) << "a save from tick() waits too";
+}
+
 TEST_F(StoreTest, AFileDamagedWhileTheGameRunsIsMovedAsideAtTheNextSave) {
   Store store;
   store.open(file, log);
@@ -747,60 +766,34 @@ TEST_F(StoreTest, ACopyStuckHoldingTheLockDelaysAQuitForABoundedTimeAndNothingIs
   EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 500) << "nothing written without the lock";
 }
 
-// Held between its temporary file and its rename, with the lock, until released.
-std::mutex stallMutex;
-std::condition_variable stallChanged;
-bool stallArmed = false, stalled = false, stallReleased = false;
-
-void releaseStall() {
-  {
-    std::lock_guard lock(stallMutex);
-    stallReleased = true;
-  }
-  stallChanged.notify_all();
-}
-
-void stallOnce(const std::filesystem::path&) {
-  std::unique_lock lock(stallMutex);
-  if (!stallArmed) return;
-  stallArmed = false;
-  stalled = true;
-  stallChanged.notify_all();
-  stallChanged.wait(lock, [] { return stallReleased; });
-}
-
 // Copy A stalls in its rename window (a slow disk, a debugger); copy B gives up on the lock and keeps
 // its change in memory instead of writing; A's late rename then cannot undo B's change, which B's
 // retry writes over A's file.
 TEST_F(StoreTest, ACopyStalledInItsRenameWindowCannotUndoTheOthersChange) {
   Log logB;
   logB.setEcho(false);
+  test::SaveGate gateA;
   Store a, b;
   a.open(file, log);
   b.open(file, logB);
-  a.waitIdle();
   b.waitIdle();
   b.setLockPatience(std::chrono::milliseconds(200));
-  // Released however the test ends, before the stores close: A's writer must not stay stalled.
-  const std::unique_ptr<void, void (*)(void*)> release(&stallArmed, [](void*) {
-    releaseStall();
-    beforeRenameHook = nullptr;
-  });
-  beforeRenameHook = stallOnce;
-  stallArmed = true;
+  a.setSaveSteps(gateA.steps());
+  // Opened however the test ends, before the stores close: A's writer must not stay stalled.
+  const std::unique_ptr<test::SaveGate, void (*)(test::SaveGate*)> opened(
+      &gateA, [](test::SaveGate* g) { g->open(); });
   a.setInt("Player Coins", 500);
   a.saveSoon();
-  {
-    std::unique_lock lock(stallMutex);
-    ASSERT_TRUE(stallChanged.wait_for(lock, std::chrono::seconds(10), [] { return stalled; }));
-  }
+  ASSERT_EQ(gateA.reached(), SaveStep::Locking);
+  ASSERT_EQ(gateA.next(), SaveStep::Locked);
+  ASSERT_EQ(gateA.next(), SaveStep::Renaming);
   b.setInt("Player Coins", 600);
   b.saveSoon();
   b.waitIdle();
   ASSERT_EQ(warnings(logB).size(), 1u);
   EXPECT_NE(warnings(logB)[0].find("values kept in memory"), std::string::npos) << warnings(logB)[0];
   EXPECT_FALSE(std::filesystem::exists(file)) << "B wrote without the lock";
-  releaseStall();
+  gateA.open();
   a.waitIdle();
   EXPECT_EQ(parseStore(readFile(file)).data.ints[0].second, 500);
 

@@ -272,13 +272,10 @@ TEST(Button, BindingsAreCheckedWhenTheSceneLoads) {
       GameObject& play = e.world().create("Play", &canvas);
       play.add<Button>().onClick = {c.target ? ObjectRef(menu) : ObjectRef(), c.handler};
     });
-    try {
-      engine.loadSceneNow(0);
-      ADD_FAILURE() << c.what << ": the load should fail";
-    } catch (const SceneError& e) {
-      for (const std::string& word : c.named)
-        EXPECT_NE(std::string(e.what()).find(word), std::string::npos) << c.what << ": " << e.what();
-    }
+    const SceneLoad load = engine.loadSceneNow(0);
+    EXPECT_FALSE(load.ok()) << c.what << ": the load should find a fault";
+    for (const std::string& word : c.named)
+      EXPECT_NE(load.message().find(word), std::string::npos) << c.what << ": " << load.message();
   }
   Engine engine;
   engine.scenes().add(0, "menu", [](Engine& e) {
@@ -286,7 +283,7 @@ TEST(Button, BindingsAreCheckedWhenTheSceneLoads) {
     menu.add<Menu>();
     e.world().create("Play").add<Button>().onClick = {ObjectRef(menu), "PlayGame"};
   });
-  EXPECT_NO_THROW(engine.loadSceneNow(0));
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST(Canvas, AnInterfaceSystemAddedBeforeTheRenderSystemStillDraws) {
     canvas.add<Canvas>();
     e.world().create("Panel", &canvas).add<Image>().color = {1, 0, 0, 1};
   });
-  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.loadSceneNow(0).message(), "");
   render.draw(engine, 1);  // a screenshot straight after the load, before any frame
   const auto* row =
       static_cast<const uint8_t*>(render.frameSurface()->pixels) + 50 * render.frameSurface()->pitch;

@@ -131,15 +131,10 @@ TEST(Slider, ABadValueChangedBindingFailsTheSceneLoad) {
                                                                        "OnVolum"};
     e.world().create("Plain", &canvas).add<Slider>();  // no binding: fine
   });
-  try {
-    engine.loadSceneNow(0);
-    ADD_FAILURE() << "the load should fail";
-  } catch (const SceneError& e) {
-    const std::string text = e.what();
-    EXPECT_NE(text.find("Canvas/Music"), std::string::npos) << text;
-    EXPECT_NE(text.find("OnVolum"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Plain"), std::string::npos) << text;
-  }
+  const std::string text = engine.loadSceneNow(0).message();
+  EXPECT_NE(text.find("Canvas/Music"), std::string::npos) << text;
+  EXPECT_NE(text.find("OnVolum"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Plain"), std::string::npos) << text;
 }
 
 }  // namespace

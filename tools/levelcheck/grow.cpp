@@ -20,15 +20,13 @@ Grown growLevel(uint32_t seed, bool ruleSetB, float height, const std::vector<st
   registerScenes(e.scenes());
   e.random().setSeed(seed);
   e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
-  try {
+  {
     // Without drawing, every engine's interface shares one sprite library: one load at a time.
     static std::mutex loading;
     std::lock_guard<std::mutex> one(loading);
-    e.loadSceneNow(1);
-  } catch (const SceneError& err) {
-    out.error = err.what();
-    return out;
+    out.error = e.loadSceneNow(1).message();
   }
+  if (!out.error.empty()) return out;
   e.frame(0);  // starts: the spawner's first sixteen steps
   GameObject* spawnerObject = e.world().find("Spawner", true);
   proceudal_platforms* spawner = spawnerObject ? spawnerObject->get<proceudal_platforms>() : nullptr;

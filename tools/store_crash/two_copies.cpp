@@ -25,22 +25,6 @@ namespace {
 constexpr std::array<const char*, 2> kCopies = {"A", "B"};
 constexpr size_t kMaxProblems = 10;
 
-// The generation all of a copy's keys hold in `data`: 0 when it has none, -1 when some are missing
-// or they disagree.
-int copyGeneration(const StoreData& data, const std::string& copy) {
-  std::unordered_map<std::string, int32_t> ints(data.ints.begin(), data.ints.end());
-  std::unordered_map<std::string, float> floats(data.floats.begin(), data.floats.end());
-  const auto first = ints.find(keyName(0, copy));
-  const int g = first == ints.end() ? 0 : first->second;
-  for (int i = 0; i < kKeyCount; ++i) {
-    const auto intAt = ints.find(keyName(i, copy));
-    const auto floatAt = floats.find(keyName(i, copy));
-    const bool absent = intAt == ints.end() && floatAt == floats.end();
-    if (g == 0 ? !absent : (absent || intAt->second != g || floatAt->second != floatFor(g))) return -1;
-  }
-  return g;
-}
-
 bool readWhole(const std::filesystem::path& file, std::string& text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -112,6 +96,9 @@ class Rounds {
     for (Ending& ending : endings) ending = pickEnding();
     std::array<WriterProcess, 2> copies = {WriterProcess(exe_, file_, kCopies[0]),
                                            WriterProcess(exe_, file_, kCopies[1])};
+    // The endings count from the moment both copies have written once: they overlap in every
+    // round, however slowly a loaded machine starts them.
+    for (WriterProcess& copy : copies) copy.awaitReport();
     const auto start = std::chrono::steady_clock::now();
     const size_t first = endings[0].at <= endings[1].at ? 0 : 1;
     for (size_t k : {first, 1 - first}) {
@@ -212,6 +199,20 @@ class Rounds {
 };
 
 }  // namespace
+
+int copyGeneration(const StoreData& data, const std::string& copy) {
+  std::unordered_map<std::string, int32_t> ints(data.ints.begin(), data.ints.end());
+  std::unordered_map<std::string, float> floats(data.floats.begin(), data.floats.end());
+  const auto first = ints.find(keyName(0, copy));
+  const int g = first == ints.end() ? 0 : first->second;
+  for (int i = 0; i < kKeyCount; ++i) {
+    const auto intAt = ints.find(keyName(i, copy));
+    const auto floatAt = floats.find(keyName(i, copy));
+    const bool absent = intAt == ints.end() && floatAt == floats.end();
+    if (g == 0 ? !absent : (absent || intAt->second != g || floatAt->second != floatFor(g))) return -1;
+  }
+  return g;
+}
 
 int countTempFiles(const std::filesystem::path& file) {
   int count = 0;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/store_format.h"
+
 // Rounds of two crash writers sharing one settings file, ended at random by a kill or a quit, while
 // a reader polls the file. Run by the store's tests (a few hundred rounds) and its benchmark.
 namespace sky::store_crash {
@@ -33,6 +35,10 @@ struct TwoCopyFigures {
 /// Runs the rounds on "<dir>/settings.txt" with the crash writer `exe`.
 TwoCopyFigures runTwoCopies(const std::string& exe, const std::filesystem::path& dir,
                             const TwoCopyOptions& options);
+
+/// The generation all of `copy`'s keys hold in `data`: 0 when it has none, -1 when some are missing
+/// or they disagree.
+int copyGeneration(const StoreData& data, const std::string& copy);
 
 /// Number of temporary files of `file` in its folder.
 int countTempFiles(const std::filesystem::path& file);

@@ -60,17 +60,33 @@ void WriterProcess::signal(int sig) {
   if (pid_ > 0) ::kill(pid_, sig);
 }
 
+bool WriterProcess::readMore() {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(out_, buf, sizeof buf);
+    if (n > 0) {
+      got_.append(buf, size_t(n));
+      return true;
+    }
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+bool WriterProcess::awaitReport() {
+  while (pid_ > 0 && got_.find('\n') == std::string::npos)
+    if (!readMore()) return false;
+  return pid_ > 0;
+}
+
 WriterEnd WriterProcess::finish() {
   WriterEnd end;
   if (pid_ <= 0) return end;
   // Read to the end first: a writer blocked on a full pipe would never exit.
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
-    if (n > 0) out.append(buf, size_t(n));
+  while (readMore()) {
+  }
   ::waitpid(pid_, &end.status, 0);
   pid_ = -1;
-  std::istringstream lines(out);
+  std::istringstream lines(got_);
   for (int g = 0; lines >> g;) end.reported.push_back(g);
   return end;
 }

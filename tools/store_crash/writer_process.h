@@ -32,12 +32,18 @@ class WriterProcess {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   void signal(int sig);
+  /// Waits until the writer has reported a generation on disk: true, or false when it ended first.
+  bool awaitReport();
   /// Waits until the process ends and reads its reports.
   WriterEnd finish();
 
  private:
+  /// Reads what the writer wrote next; false at its end.
+  bool readMore();
+
   pid_t pid_ = -1;
-  int out_ = -1;  // the read end of its stdout
+  int out_ = -1;     // the read end of its stdout
+  std::string got_;  // what it reported so far
 };
 
 }  // namespace sky::store_crash
