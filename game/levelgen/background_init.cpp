@@ -13,7 +13,7 @@ void BackgroundInit::describe(Describer& d) {
   d.field("parallax", parallax);
 }
 
-void BackgroundInit::validate(std::vector<std::string>& errors) const {
+void BackgroundInit::check(std::vector<std::string>& errors) const {
   const std::string at = gameObject().path() + ": BackgroundInit.";
   if (!back_g_.object) errors.push_back(at + "back_g_ names no object");
   if (!back_g_.copy) errors.push_back(at + "back_g_ has nothing to copy it with");

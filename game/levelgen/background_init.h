@@ -31,7 +31,7 @@ class BackgroundInit : public Behaviour {
   void onStart() override;
   void onFrame() override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   float wrapOrigin() const { return startpos_; }
   float imageWidth() const { return lenght_; }

@@ -40,7 +40,7 @@ void proceudal_platforms::describe(Describer& d) {
   d.field("demo", demo);
 }
 
-void proceudal_platforms::validate(std::vector<std::string>& errors) const {
+void proceudal_platforms::check(std::vector<std::string>& errors) const {
   const std::pair<const char*, const Template*> fields[] = {{"prefab", &prefab},
                                                             {"prefab_1", &prefab_1},
                                                             {"prefab_3", &prefab_3},

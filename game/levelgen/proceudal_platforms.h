@@ -34,7 +34,7 @@ class proceudal_platforms : public Behaviour {
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   /// The place of the last platform placed (content uses it to keep the spawner's area near it).
   Vec3 spawnFront() const { return spawnPos; }

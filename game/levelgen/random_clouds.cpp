@@ -13,7 +13,7 @@ void randomClouds::describe(Describer& d) {
   d.field("cloud_", cloud_);
 }
 
-void randomClouds::validate(std::vector<std::string>& errors) const {
+void randomClouds::check(std::vector<std::string>& errors) const {
   if (!cloud_) errors.push_back(gameObject().path() + ": randomClouds.cloud_ is not set");
 }
 

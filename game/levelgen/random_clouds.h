@@ -23,7 +23,7 @@ class randomClouds : public Behaviour {
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   /// The place of the last cloud placed (content keeps the clouds' area near it).
   Vec3 cloudFront() const { return spawnPos; }

@@ -52,7 +52,7 @@ void C_CallAll::describe(Describer& d) {
   d.handler("Press", [this] { Press(); });
 }
 
-void C_CallAll::validate(std::vector<std::string>& errors) const {
+void C_CallAll::check(std::vector<std::string>& errors) const {
   for (const HandlerBinding& b : calls) checkBinding(*this, b, "calls", errors);
 }
 
@@ -114,7 +114,7 @@ int C_ShopOffer::itemPrice() {
   return skin ? s->skinPrice(skin) : power ? s->priceNow(power) : 0;
 }
 
-void C_ShopOffer::validate(std::vector<std::string>& errors) const {
+void C_ShopOffer::check(std::vector<std::string>& errors) const {
   checkBinding(*this, buy, "buy", errors);
   checkBinding(*this, ask, "ask", errors);
 }

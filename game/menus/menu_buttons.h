@@ -35,7 +35,7 @@ class C_CallAll : public Behaviour {
   void Press();
   void describe(Describer& d) override;
   /// Every call must resolve, as a button's own binding must.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 };
 
 /// The shop's confirmation panel: its accept button makes the purchase that the last offer named,
@@ -76,7 +76,7 @@ class C_ShopOffer : public Behaviour {
 
   void Offer();
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 };
 
 /// The way from a run's shop button into the shop: `OpenShop` loads the menu (time scale 1 first,

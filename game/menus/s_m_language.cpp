@@ -118,7 +118,7 @@ void S_M_Language::describe(Describer& d) {
   d.handler("ChangeLanguage", [this] { ChangeLanguage(); });
 }
 
-void S_M_Language::validate(std::vector<std::string>& errors) const {
+void S_M_Language::check(std::vector<std::string>& errors) const {
   auto require = [&](auto& group, const char* why) {
     for (Ref<Text> L::*field : group)
       if (!(this->*field).object())

@@ -42,7 +42,7 @@ class S_M_Language : public Behaviour {
   void describe(Describer& d) override;
   /// The groups that are written must be whole: the shop group always, the settings group when
   /// `Language_Tag_Text` is set, the tutorial pair when `Tutorial_String_Text` is set.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
  private:
   using TextField = Ref<Text> S_M_Language::*;

@@ -39,7 +39,7 @@ class C_LocalisedText : public Behaviour {
   void onStart() override;
   void onFrame() override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
  private:
   void write();

@@ -13,7 +13,7 @@ void S_C_CanvasRatio::describe(Describer& d) {
   d.value("maxAnchor", describeVec2(maxAnchor));
 }
 
-void S_C_CanvasRatio::validate(std::vector<std::string>& errors) const {
+void S_C_CanvasRatio::check(std::vector<std::string>& errors) const {
   if (!gameObject().get<RectTransform>())
     errors.push_back(gameObject().path() + ": S_C_CanvasRatio needs a RectTransform on its object");
 }

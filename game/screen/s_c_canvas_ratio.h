@@ -21,7 +21,7 @@ class S_C_CanvasRatio : public Behaviour {
   void onStart() override;
   void onFrame() override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   static constexpr float kDesktopLeft = 0.3f;
   static constexpr float kDesktopRight = 0.7f;

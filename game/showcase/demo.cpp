@@ -68,7 +68,7 @@ void Demo::describe(Describer& d) {
   d.field("shots", shots);
 }
 
-void Demo::validate(std::vector<std::string>& errors) const {
+void Demo::check(std::vector<std::string>& errors) const {
   const std::string at = gameObject().path() + ": Demo.";
   const std::pair<const char*, bool> references[] = {
       {"audioSource", bool(audioSource)},

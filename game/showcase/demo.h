@@ -83,7 +83,7 @@ class Demo : public Behaviour {
  public:
   void onFrame() override;
   void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   /// The shots in flight, first fired first (entries of destroyed shots go on the next frame).
   const std::vector<ObjectRef>& shotsInFlight() const { return shots; }
