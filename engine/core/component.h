@@ -168,52 +168,59 @@ template <>
 struct FieldNo<0> {};
 inline constexpr int kMostFields = 128;
 
-/// Declares the class name a component answers to, and the start of its field list: describe and
-/// the scene check visit the class's SKY_FIELD and SKY_REQUIRED lines in order.
-#define SKY_COMPONENT(Class)                                                                              \
- public:                                                                                                  \
-  static constexpr const char* kTypeName = #Class;                                                        \
-  const char* typeName() const override { return kTypeName; }                                             \
-  void describeFields(::sky::Describer& d) override {                                                     \
-    skyVisitFields_(*this, [&](const char* name, auto& field, auto) { d.field(name, field); });           \
-  }                                                                                                       \
-                                                                                                          \
- protected:                                                                                               \
-  void checkRequired(std::vector<std::string>& errors) const override {                                   \
-    skyVisitFields_(*this, [&](const char* name, const auto& field, auto required) {                      \
-      if constexpr (decltype(required)::value)                                                            \
-        if (!static_cast<bool>(field)) reportNotSet(name, errors);                                        \
-    });                                                                                                   \
-  }                                                                                                       \
-                                                                                                          \
- private:                                                                                                 \
-  static auto skyFieldCount_(::sky::FieldNo<0>) -> std::integral_constant<int, 0>;                        \
-  static void skyField_(::sky::FieldNo<0>, const auto&, auto&) {}                                         \
-  template <class Self, class Visit>                                                                      \
-  static void skyVisitFields_(Self& self, Visit&& visit) {                                                \
-    constexpr int count = decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value;         \
-    [&]<int... I>(std::integer_sequence<int, I...>) {                                                     \
-      (skyField_(::sky::FieldNo<I + 1>{}, self, visit), ...);                                             \
-    }(std::make_integer_sequence<int, count>{});                                                          \
-  }                                                                                                       \
-                                                                                                          \
+/// Calls fn(FieldNo<1>{}) ... fn(FieldNo<N>{}) in order, N the length of the sequence.
+template <class Fn, int... I>
+void forEachFieldNo(Fn&& fn, std::integer_sequence<int, I...>) {
+  (fn(FieldNo<I + 1>{}), ...);
+}
+
+/// Declares the class name a component answers to, and starts its field list: describe and the
+/// scene check then visit the class's SKY_FIELD and SKY_REQUIRED lines in order.
+#define SKY_COMPONENT(Class)                                                                     \
+ public:                                                                                         \
+  static constexpr const char* kTypeName = #Class;                                               \
+  const char* typeName() const override { return kTypeName; }                                    \
+  void describeFields(::sky::Describer& d) override {                                            \
+    skyVisitFields_(*this, [&](const char* name, auto& field, auto) { d.field(name, field); });  \
+  }                                                                                              \
+                                                                                                 \
+ protected:                                                                                      \
+  void checkRequired(std::vector<std::string>& errors) const override {                          \
+    skyVisitFields_(*this, [&](const char* name, const auto& field, auto required) {             \
+      if constexpr (decltype(required)::value)                                                   \
+        if (!static_cast<bool>(field)) reportNotSet(name, errors);                               \
+    });                                                                                          \
+  }                                                                                              \
+                                                                                                 \
+ private:                                                                                        \
+  static std::integral_constant<int, 0> skyFieldCount_(::sky::FieldNo<0>);                       \
+  static void skyField_(::sky::FieldNo<0>, const auto&, auto&) {}                                \
+  template <class Self, class Visit>                                                             \
+  static void skyVisitFields_(Self& self, Visit&& visit) {                                       \
+    constexpr int count = decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value; \
+    ::sky::forEachFieldNo([&](auto no) { skyField_(no, self, visit); },                          \
+                          std::make_integer_sequence<int, count>{});                             \
+  }                                                                                              \
+                                                                                                 \
  public:
 
-/// A field the description lists and the driver can read (and write, for bool, int, float, text):
+/// A field the description lists and the driver shows (and writes, for bool, int, float, text):
 ///   SKY_FIELD(float, movement_speed) = 5;
-/// declares `float movement_speed = 5;` and puts it next in the class's field list.
+/// declares `float movement_speed = 5;` and puts it next in the class's field list. Members
+/// declared the plain way stay out of the description.
 #define SKY_FIELD(Type, name) SKY_FIELD_(Type, name, false)
-/// A field the scene must set (a reference, a template): left empty, the scene check at load
-/// reports "<path>: <Class>.<name> is not set".
+/// A field the scene must set (a reference, a template): left empty, the scene check reports
+/// "<path>: <Class>.<name> is not set".
 #define SKY_REQUIRED(Type, name) SKY_FIELD_(Type, name, true)
 
-#define SKY_FIELD_(Type, name, required)                                                                   \
-  static constexpr int skyNo_##name = decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value + 1; \
-  static_assert(skyNo_##name < ::sky::kMostFields, "more fields than kMostFields");                      \
-  static auto skyFieldCount_(::sky::FieldNo<skyNo_##name>) -> std::integral_constant<int, skyNo_##name>; \
-  static void skyField_(::sky::FieldNo<skyNo_##name>, auto& self, auto& visit) {                          \
-    visit(#name, self.name, std::bool_constant<required>{});                                              \
-  }                                                                                                       \
+#define SKY_FIELD_(Type, name, required)                                                         \
+  static constexpr int skyNo_##name =                                                            \
+      decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value + 1;                 \
+  static_assert(skyNo_##name < ::sky::kMostFields, "more fields than kMostFields");              \
+  static std::integral_constant<int, skyNo_##name> skyFieldCount_(::sky::FieldNo<skyNo_##name>); \
+  static void skyField_(::sky::FieldNo<skyNo_##name>, auto& self, auto& visit) {                 \
+    visit(#name, self.name, std::bool_constant<required>{});                                     \
+  }                                                                                              \
   Type name
 
 template <class T>

@@ -67,7 +67,9 @@ struct FieldValue {
 };
 
 /// [x, y].
-inline FieldValue describeValue(Vec2 v) { return FieldValue::listOf({FieldValue::of(v.x), FieldValue::of(v.y)}); }
+inline FieldValue describeValue(Vec2 v) {
+  return FieldValue::listOf({FieldValue::of(v.x), FieldValue::of(v.y)});
+}
 
 /// Anything with a display name (sprites, templates, clips) shows as that name.
 template <class T>

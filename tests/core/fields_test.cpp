@@ -63,10 +63,10 @@ TEST(Fields, EachDeclaredFieldIsDescribedOnceInDeclarationOrder) {
   Listing listing;
   k.describe(listing);
   using K = FieldValue::Kind;
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"speed", "target", "optional", "marker", "kSize", "prefab",
-                                                     "offset", "hidden", "clips"}));
-  EXPECT_EQ(listing.kinds, (std::vector<K>{K::Float, K::Object, K::Object, K::Object, K::Int, K::Text, K::List,
-                                           K::Bool, K::List}));
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"speed", "target", "optional", "marker", "kSize",
+                                                     "prefab", "offset", "hidden", "clips"}));
+  EXPECT_EQ(listing.kinds, (std::vector<K>{K::Float, K::Object, K::Object, K::Object, K::Int, K::Text,
+                                           K::List, K::Bool, K::List}));
   ASSERT_EQ(listing.speed, &k.speed) << "a scalar is handed out for writing, not copied";
   *listing.speed = 7;
   EXPECT_EQ(k.speed, 7);
@@ -80,8 +80,9 @@ TEST(Fields, EveryRequiredFieldLeftEmptyIsReportedThenTheHandWrittenCheck) {
   k.extraCheck = true;
   std::vector<std::string> errors;
   k.validate(errors);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Holder: Kinds.target is not set", "Holder: Kinds.marker is not set",
-                                              "Holder: Kinds.prefab is not set", "the hand-written check"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"Holder: Kinds.target is not set", "Holder: Kinds.marker is not set",
+                                      "Holder: Kinds.prefab is not set", "the hand-written check"}));
 
   // Set ones are not reported; a destroyed target counts as empty again.
   GameObject& t = e.world().create("T");
@@ -96,17 +97,19 @@ TEST(Fields, EveryRequiredFieldLeftEmptyIsReportedThenTheHandWrittenCheck) {
   e.frame(0.02);
   errors.clear();
   k.validate(errors);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Holder: Kinds.target is not set", "Holder: Kinds.marker is not set"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"Holder: Kinds.target is not set", "Holder: Kinds.marker is not set"}));
 }
 
 TEST(Fields, ACopiedTemplateIsCheckedForItsRequiredFields) {
   Engine e;
   e.log().setEcho(false);
-  e.instantiate(Template("Holder", [](Engine& en) -> GameObject& {
-                  GameObject& o = en.world().create("Holder");
-                  o.add<Kinds>();
-                  return o;
-                }),
+  e.instantiate(Template("Holder",
+                         [](Engine& en) -> GameObject& {
+                           GameObject& o = en.world().create("Holder");
+                           o.add<Kinds>();
+                           return o;
+                         }),
                 {});
   std::vector<std::string> lines;
   for (const LogLine& l : e.log().take()) lines.push_back(l.text);
