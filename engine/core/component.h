@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -42,11 +43,17 @@ class Component {
 
   /// The class name the driver and `with` use ("SpriteRenderer", "Player").
   virtual const char* typeName() const = 0;
-  /// Lists fields (and button handlers) by name.
-  virtual void describe(Describer&) {}
+  /// Lists fields (and button handlers) by name: the declared fields unless a component writes its own.
+  virtual void describe(Describer& d) { describeFields(d); }
+  /// The fields declared with SKY_FIELD and SKY_REQUIRED, in declaration order.
+  virtual void describeFields(Describer&) {}
   virtual bool isBehaviour() const { return false; }
-  /// Scene check at load: appends a sentence per misconfiguration (path and field, or handler).
-  virtual void validate(std::vector<std::string>& /*errors*/) const {}
+  /// Scene check at load: appends a sentence per misconfiguration (path and field, or handler):
+  /// first each required field left empty, then what `check` finds.
+  void validate(std::vector<std::string>& errors) const {
+    checkRequired(errors);
+    check(errors);
+  }
 
   GameObject& gameObject() const { return *object_; }
   Engine& engine() const;
@@ -67,6 +74,13 @@ class Component {
   virtual void onActiveChanged() {}
   /// The object is being destroyed, after every on-removal handler of the tree ran.
   virtual void onDetached() {}
+
+ protected:
+  /// Checks beyond "a required field is set": a binding that names no handler, a missing component.
+  virtual void check(std::vector<std::string>& /*errors*/) const {}
+  /// "<path>: <Class>.<field> is not set" for each required field left empty (written by SKY_COMPONENT).
+  virtual void checkRequired(std::vector<std::string>& /*errors*/) const {}
+  void reportNotSet(const char* field, std::vector<std::string>& errors) const;
 
  private:
   friend class GameObject;
@@ -103,7 +117,16 @@ class Behaviour : public Component {
   bool started() const { return started_; }
   bool loaded() const { return loaded_; }
 
+  /// The declared fields, then the button handlers.
+  void describe(Describer& d) override {
+    describeFields(d);
+    describeHandlers(d);
+  }
+
  protected:
+  /// The public methods that interface buttons call by name: `d.handler("Open", [this] { Open(); })`.
+  virtual void describeHandlers(Describer& /*d*/) {}
+
   // Conveniences over the engine for handler code.
   const Time& time() const;
   /// Scaled frame time in onFrame, the step length in onPhysicsStep.
@@ -136,11 +159,69 @@ class Behaviour : public Component {
   uint64_t serial_ = 0;  // order of making, across the world
 };
 
-/// Declares the class name a component answers to.
-#define SKY_COMPONENT(Class)                       \
- public:                                           \
-  static constexpr const char* kTypeName = #Class; \
-  const char* typeName() const override { return kTypeName; }
+/// Field numbers inside one class. FieldNo<N> derives from FieldNo<N - 1>, so a call with
+/// FieldNo<kMostFields> picks the overload of the highest number declared so far: that is how each
+/// SKY_FIELD learns its place, at compile time, from the ones above it.
+template <int N>
+struct FieldNo : FieldNo<N - 1> {};
+template <>
+struct FieldNo<0> {};
+inline constexpr int kMostFields = 128;
+
+/// Calls fn(FieldNo<1>{}) ... fn(FieldNo<N>{}) in order, N the length of the sequence.
+template <class Fn, int... I>
+void forEachFieldNo(Fn&& fn, std::integer_sequence<int, I...>) {
+  (fn(FieldNo<I + 1>{}), ...);
+}
+
+/// Declares the class name a component answers to, and starts its field list: describe and the
+/// scene check then visit the class's SKY_FIELD and SKY_REQUIRED lines in order.
+#define SKY_COMPONENT(Class)                                                                     \
+ public:                                                                                         \
+  static constexpr const char* kTypeName = #Class;                                               \
+  const char* typeName() const override { return kTypeName; }                                    \
+  void describeFields(::sky::Describer& d) override {                                            \
+    skyVisitFields_(*this, [&](const char* name, auto& field, auto) { d.field(name, field); });  \
+  }                                                                                              \
+                                                                                                 \
+ protected:                                                                                      \
+  void checkRequired(std::vector<std::string>& errors) const override {                          \
+    skyVisitFields_(*this, [&](const char* name, const auto& field, auto required) {             \
+      if constexpr (decltype(required)::value)                                                   \
+        if (!static_cast<bool>(field)) reportNotSet(name, errors);                               \
+    });                                                                                          \
+  }                                                                                              \
+                                                                                                 \
+ private:                                                                                        \
+  static std::integral_constant<int, 0> skyFieldCount_(::sky::FieldNo<0>);                       \
+  static void skyField_(::sky::FieldNo<0>, const auto&, auto&) {}                                \
+  template <class Self, class Visit>                                                             \
+  static void skyVisitFields_(Self& self, Visit&& visit) {                                       \
+    constexpr int count = decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value; \
+    ::sky::forEachFieldNo([&](auto no) { skyField_(no, self, visit); },                          \
+                          std::make_integer_sequence<int, count>{});                             \
+  }                                                                                              \
+                                                                                                 \
+ public:
+
+/// A field the description lists and the driver shows (and writes, for bool, int, float, text):
+///   SKY_FIELD(float, movement_speed) = 5;
+/// declares `float movement_speed = 5;` and puts it next in the class's field list. Members
+/// declared the plain way stay out of the description.
+#define SKY_FIELD(Type, name) SKY_FIELD_(Type, name, false)
+/// A field the scene must set (a reference, a template): left empty, the scene check reports
+/// "<path>: <Class>.<name> is not set".
+#define SKY_REQUIRED(Type, name) SKY_FIELD_(Type, name, true)
+
+#define SKY_FIELD_(Type, name, required)                                                         \
+  static constexpr int skyNo_##name =                                                            \
+      decltype(skyFieldCount_(::sky::FieldNo<::sky::kMostFields>{}))::value + 1;                 \
+  static_assert(skyNo_##name < ::sky::kMostFields, "more fields than kMostFields");              \
+  static std::integral_constant<int, skyNo_##name> skyFieldCount_(::sky::FieldNo<skyNo_##name>); \
+  static void skyField_(::sky::FieldNo<skyNo_##name>, auto& self, auto& visit) {                 \
+    visit(#name, self.name, std::bool_constant<required>{});                                     \
+  }                                                                                              \
+  Type name
 
 template <class T>
 Ref<T>::Ref(T* component) : object_(component ? &component->gameObject() : nullptr), ptr_(component) {}

@@ -66,6 +66,11 @@ struct FieldValue {
   }
 };
 
+/// [x, y].
+inline FieldValue describeValue(Vec2 v) {
+  return FieldValue::listOf({FieldValue::of(v.x), FieldValue::of(v.y)});
+}
+
 /// Anything with a display name (sprites, templates, clips) shows as that name.
 template <class T>
 concept NamedValue = requires(const T& t) {
@@ -74,6 +79,8 @@ concept NamedValue = requires(const T& t) {
 
 /// Lists the fields and button handlers of a component once; the driver, the scene checks and
 /// tests all read components through it. Scalars are writable; everything else is shown read-only.
+/// A type of no kind below shows through a `describeValue(const T&)` beside it, found by argument
+/// lookup (see Vec2 above).
 class Describer {
  public:
   virtual ~Describer() = default;
@@ -102,6 +109,11 @@ class Describer {
     for (auto& item : items) out.push_back(toValue(item));
     value(name, FieldValue::listOf(std::move(out)));
   }
+  /// A constant, or a type shown through its describeValue: read-only.
+  template <class T>
+  void field(const char* name, const T& v) {
+    value(name, toValue(v));
+  }
 
   static FieldValue toValue(bool v) { return FieldValue::of(v); }
   static FieldValue toValue(int v) { return FieldValue::of(v); }
@@ -116,6 +128,10 @@ class Describer {
   template <NamedValue T>
   static FieldValue toValue(const T& v) {
     return FieldValue::of(std::string(v.describeName()));
+  }
+  template <class T>
+  static FieldValue toValue(const T& v) {
+    return describeValue(v);
   }
 };
 

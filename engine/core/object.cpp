@@ -174,4 +174,8 @@ void Component::setEnabled(bool on) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
+void Component::reportNotSet(const char* field, std::vector<std::string>& errors) const {
+  errors.push_back(object_->path() + ": " + typeName() + "." + field + " is not set");
+}
+
 }  // namespace sky

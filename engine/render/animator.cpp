@@ -159,7 +159,7 @@ void Animator::describe(Describer& d) {
   d.value("bools", FieldValue::listOf(std::move(list)));
 }
 
-void Animator::validate(std::vector<std::string>& errors) const {
+void Animator::check(std::vector<std::string>& errors) const {
   const std::string where = "Animator on " + gameObject().path();
   if (!controller_) {
     errors.push_back(where + ": no controller");

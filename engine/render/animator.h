@@ -84,7 +84,7 @@ class Animator : public Behaviour {
   /// "enabled", "state", "bools" (a list of [name, value] pairs).
   void describe(Describer& d) override;
   /// Scene check: a missing controller, unknown state names, frames or tints with no SpriteRenderer.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
  private:
   void ensureState();

@@ -16,7 +16,7 @@ bool Button::click() {
   return false;
 }
 
-void Button::validate(std::vector<std::string>& errors) const {
+void Button::check(std::vector<std::string>& errors) const {
   const std::string where = "button '" + gameObject().path() + "'";
   if (onClick.empty()) {
     errors.push_back(where + ": no handler is bound to it");

@@ -37,7 +37,7 @@ class Button final : public Component {
   void setPressed(bool on) { pressed_ = on; }
 
   /// A binding that does not resolve (or is missing) is a scene error naming object and handler.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
   /// "handler" (the bound handler's name), "interactable".
   void describe(Describer& d) override;
   /// Hidden or disabled, it lets go of its press.

@@ -43,7 +43,7 @@ void Slider::apply() const {
   }
 }
 
-void Slider::validate(std::vector<std::string>& errors) const {
+void Slider::check(std::vector<std::string>& errors) const {
   if (onValueChanged.empty()) return;
   if (std::string e = onValueChanged.check("slider '" + gameObject().path() + "'"); !e.empty())
     errors.push_back(std::move(e));

@@ -43,7 +43,7 @@ class Slider final : public Component {
   void apply() const;
 
   /// A set onValueChanged that does not resolve is a scene error; an empty one is fine.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
   /// "min", "max", "value" (written values go through setRange and setValue).
   void describe(Describer& d) override;
 

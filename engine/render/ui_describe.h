@@ -6,9 +6,7 @@
 namespace sky {
 
 /// [x, y], as the driver shows anchors.
-inline FieldValue describeVec2(Vec2 v) {
-  return FieldValue::listOf({FieldValue::of(v.x), FieldValue::of(v.y)});
-}
+inline FieldValue describeVec2(Vec2 v) { return describeValue(v); }
 
 /// [r, g, b, a] as stored (not clamped).
 inline FieldValue describeColor(const Color& c) {

@@ -19,21 +19,11 @@ AdPlacements gamePlacements() {
 
 // ---- S_M_Ads ----
 
-void S_M_Ads::describe(Describer& d) {
-  d.field("gameId", gameId);
-  d.field("testMode", testMode);
-}
-
 void S_M_Ads::onStart() {
   if (AdService* ads = adService(engine())) ads->initialize(gameId, testMode);
 }
 
 // ---- AD_Normal ----
-
-void AD_Normal::describe(Describer& d) {
-  d.field("gameId", gameId);
-  d.field("mySurfacingId", mySurfacingId);
-}
 
 void AD_Normal::ShowInterstitialAd() {
   AdService* ads = adService(engine());
@@ -45,13 +35,7 @@ void AD_Normal::ShowInterstitialAd() {
 
 // ---- AD_rewarded_video ----
 
-void AD_rewarded_video::describe(Describer& d) {
-  d.field("gameId", gameId);
-  d.field("mySurfacingId", mySurfacingId);
-  d.field("testMode", testMode);
-  d.field("replays", replays);
-  d.field("coin_reward", coin_reward);
-  d.field("annoucement_buttom", annoucement_buttom);
+void AD_rewarded_video::describeHandlers(Describer& d) {
   d.handler("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
 }
 
@@ -84,8 +68,6 @@ void AD_rewarded_video::onAdsFinish(const std::string&, AdResult result) {
 }
 
 // ---- DeActivate_ad ----
-
-void DeActivate_ad::describe(Describer& d) { d.field("canBeActive", canBeActive); }
 
 void DeActivate_ad::onStart() { canBeActive = true; }
 

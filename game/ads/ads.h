@@ -10,23 +10,21 @@ namespace sky {
 class S_M_Ads : public Behaviour {
   SKY_COMPONENT(S_M_Ads)
  public:
-  std::string gameId;
-  bool testMode = true;
+  SKY_FIELD(std::string, gameId);
+  SKY_FIELD(bool, testMode) = true;
 
   void onStart() override;
-  void describe(Describer& d) override;
 };
 
 /// Shows the interstitial that the death sequence asks for.
 class AD_Normal : public Behaviour {
   SKY_COMPONENT(AD_Normal)
  public:
-  std::string gameId;  // not read
-  std::string mySurfacingId = "Normal_Ad";
+  SKY_FIELD(std::string, gameId);  // not read
+  SKY_FIELD(std::string, mySurfacingId) = "Normal_Ad";
 
   /// Shows `mySurfacingId` when the service's default placement is ready; else says so in the log.
   void ShowInterstitialAd();
-  void describe(Describer& d) override;
 };
 
 /// Shows the rewarded video from the offer button and pays its coins. It listens to the service
@@ -34,19 +32,19 @@ class AD_Normal : public Behaviour {
 class AD_rewarded_video : public Behaviour, public AdListener {
   SKY_COMPONENT(AD_rewarded_video)
  public:
-  std::string gameId;  // not read
-  std::string mySurfacingId = "rewardedVideo";
-  bool testMode = true;  // not read
-  int replays = 0;       // not read
-  int coin_reward = 0;   // 0 on the scene means 200
-  ObjectRef annoucement_buttom;
+  SKY_FIELD(std::string, gameId);  // not read
+  SKY_FIELD(std::string, mySurfacingId) = "rewardedVideo";
+  SKY_FIELD(bool, testMode) = true;  // not read
+  SKY_FIELD(int, replays) = 0;       // not read
+  SKY_FIELD(int, coin_reward) = 0;   // 0 on the scene means 200
+  SKY_FIELD(ObjectRef, annoucement_buttom);
 
   void onStart() override;
   void onRemoval() override;
   /// The offer button's handler.
   void ShowRewardedVideo();
   void onAdsFinish(const std::string& placement, AdResult result) override;
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
   static constexpr int kDefaultReward = 200;
 
@@ -59,10 +57,9 @@ class AD_rewarded_video : public Behaviour, public AdListener {
 class DeActivate_ad : public Behaviour {
   SKY_COMPONENT(DeActivate_ad)
  public:
-  bool canBeActive = true;
+  SKY_FIELD(bool, canBeActive) = true;
 
   void onStart() override;
-  void describe(Describer& d) override;
 };
 
 /// The engine's ad service; nullptr when it has none (never ready, then).

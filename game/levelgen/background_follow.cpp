@@ -21,16 +21,6 @@ float limit(float v, float low, float high) {
 
 }  // namespace
 
-void Backgorund_follow_cam::describe(Describer& d) {
-  d.field("player", player);
-  d.field("time_offset", time_offset);
-  d.value("position_offset", describeVec2(position_offset));
-  d.field("left_limit", left_limit);
-  d.field("right_limit", right_limit);
-  d.field("bottom_limit", bottom_limit);
-  d.field("top_limit", top_limit);
-}
-
 void Backgorund_follow_cam::onFrame() {
   const GameObject* p = player.get();
   if (!p) return;

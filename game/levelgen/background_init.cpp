@@ -4,16 +4,7 @@
 
 namespace sky {
 
-void BackgroundInit::describe(Describer& d) {
-  d.value("array_size_", FieldValue::of(array_size_));
-  d.value("back_g_", FieldValue::of(back_g_.object));
-  d.field("background_array_", background_array_);
-  d.field("lenght_", lenght_);
-  d.field("startpos_", startpos_);
-  d.field("parallax", parallax);
-}
-
-void BackgroundInit::validate(std::vector<std::string>& errors) const {
+void BackgroundInit::check(std::vector<std::string>& errors) const {
   const std::string at = gameObject().path() + ": BackgroundInit.";
   if (!back_g_.object) errors.push_back(at + "back_g_ names no object");
   if (!back_g_.copy) errors.push_back(at + "back_g_ has nothing to copy it with");

@@ -11,15 +11,11 @@ namespace sky {
 class C_FollowCloudFront : public Behaviour {
   SKY_COMPONENT(C_FollowCloudFront)
  public:
-  Ref<randomClouds> clouds;
-  float below = 0;
+  SKY_FIELD(Ref<randomClouds>, clouds);
+  SKY_FIELD(float, below) = 0;
 
   void onPhysicsStep() override { follow(); }
   void onFrame() override { follow(); }
-  void describe(Describer& d) override {
-    d.field("clouds", clouds);
-    d.field("below", below);
-  }
 
  private:
   void follow() {

@@ -10,15 +10,11 @@ namespace sky {
 class C_FollowSpawnFront : public Behaviour {
   SKY_COMPONENT(C_FollowSpawnFront)
  public:
-  Ref<proceudal_platforms> spawner;
-  float below = 6;
+  SKY_FIELD(Ref<proceudal_platforms>, spawner);
+  SKY_FIELD(float, below) = 6;
 
   void onPhysicsStep() override { follow(); }
   void onFrame() override { follow(); }
-  void describe(Describer& d) override {
-    d.field("spawner", spawner);
-    d.field("below", below);
-  }
 
  private:
   void follow() {

@@ -14,50 +14,6 @@
 
 namespace sky {
 
-void proceudal_platforms::describe(Describer& d) {
-  d.field("prefab", prefab);
-  d.field("prefab_1", prefab_1);
-  d.field("prefab_3", prefab_3);
-  d.field("prefab_4", prefab_4);
-  d.field("prefab_7", prefab_7);
-  d.field("fireplat", fireplat);
-  d.field("enemy_0", enemy_0);
-  d.field("enemy_1", enemy_1);
-  d.field("enemy_2", enemy_2);
-  d.field("buff_0", buff_0);
-  d.field("buff_1", buff_1);
-  d.field("coin_", coin_);
-  d.field("invulnerable_", invulnerable_);
-  d.field("levelWidth", levelWidth);
-  d.field("minY", minY);
-  d.field("maxY", maxY);
-  d.field("fairStartHeight", fairStartHeight);
-  d.field("spawnPos", spawnPos);
-  d.field("lastJumper", lastJumper);
-  d.field("lastSaw", lastSaw);
-  d.field("lastBuff", lastBuff);
-  d.field("lastEnemy", lastEnemy);
-  d.field("demo", demo);
-}
-
-void proceudal_platforms::validate(std::vector<std::string>& errors) const {
-  const std::pair<const char*, const Template*> fields[] = {{"prefab", &prefab},
-                                                            {"prefab_1", &prefab_1},
-                                                            {"prefab_3", &prefab_3},
-                                                            {"prefab_4", &prefab_4},
-                                                            {"prefab_7", &prefab_7},
-                                                            {"fireplat", &fireplat},
-                                                            {"enemy_0", &enemy_0},
-                                                            {"enemy_1", &enemy_1},
-                                                            {"enemy_2", &enemy_2},
-                                                            {"buff_0", &buff_0},
-                                                            {"buff_1", &buff_1},
-                                                            {"coin_", &coin_},
-                                                            {"invulnerable_", &invulnerable_}};
-  for (auto& [name, tpl] : fields)
-    if (!*tpl) errors.push_back(gameObject().path() + ": proceudal_platforms." + name + " is not set");
-}
-
 void proceudal_platforms::onStart() {
   recent_.reserve(kRecent);
   takeables_.reserve(kRecent);

@@ -14,27 +14,28 @@ class proceudal_platforms : public Behaviour {
   SKY_COMPONENT(proceudal_platforms)
  public:
   // Templates, set on the scene.
-  Template prefab;    // plain platform; also under a spring and a power-up
-  Template prefab_1;  // the platform under an enemy
-  Template prefab_3;  // the saw
-  Template prefab_4;  // the cluster platform
-  Template prefab_7;  // the spring
-  Template fireplat;
-  Template enemy_0, enemy_1, enemy_2;
-  Template buff_0, buff_1;
-  Template coin_;
-  Template invulnerable_;
-  float levelWidth = 2.5f;
-  float minY = 0.5f;
-  float maxY = 1.5f;
+  SKY_REQUIRED(Template, prefab);    // plain platform; also under a spring and a power-up
+  SKY_REQUIRED(Template, prefab_1);  // the platform under an enemy
+  SKY_REQUIRED(Template, prefab_3);  // the saw
+  SKY_REQUIRED(Template, prefab_4);  // the cluster platform
+  SKY_REQUIRED(Template, prefab_7);  // the spring
+  SKY_REQUIRED(Template, fireplat);
+  SKY_REQUIRED(Template, enemy_0);
+  SKY_REQUIRED(Template, enemy_1);
+  SKY_REQUIRED(Template, enemy_2);
+  SKY_REQUIRED(Template, buff_0);
+  SKY_REQUIRED(Template, buff_1);
+  SKY_REQUIRED(Template, coin_);
+  SKY_REQUIRED(Template, invulnerable_);
+  SKY_FIELD(float, levelWidth) = 2.5f;
+  SKY_FIELD(float, minY) = 0.5f;
+  SKY_FIELD(float, maxY) = 1.5f;
   // A fair start: up to this height a fire platform's step places a plain platform, so the first
   // bounces from the start meet no flames before a person has seen them (0: no such rule).
-  float fairStartHeight = 0;
+  SKY_FIELD(float, fairStartHeight) = 0;
 
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
 
   /// The place of the last platform placed (content uses it to keep the spawner's area near it).
   Vec3 spawnFront() const { return spawnPos; }
@@ -63,12 +64,12 @@ class proceudal_platforms : public Behaviour {
   void keepTakeablesClear();
   float drawX();
 
-  Vec3 spawnPos{0, 0.5f, 0};
-  float lastJumper = 0;
-  float lastSaw = 0;
-  float lastBuff = 0;
-  float lastEnemy = 0;
-  bool demo = true;
+  SKY_FIELD(Vec3, spawnPos){0, 0.5f, 0};
+  SKY_FIELD(float, lastJumper) = 0;
+  SKY_FIELD(float, lastSaw) = 0;
+  SKY_FIELD(float, lastBuff) = 0;
+  SKY_FIELD(float, lastEnemy) = 0;
+  SKY_FIELD(bool, demo) = true;
   // What the last steps placed, and the coins and power-ups among them: none is left in a harm.
   static constexpr size_t kRecent = 12;
   ObjectRef lastPlaced_;

@@ -5,18 +5,6 @@
 
 namespace sky {
 
-void randomClouds::describe(Describer& d) {
-  d.field("spawnPos", spawnPos);
-  d.field("levelWidth", levelWidth);
-  d.field("minY", minY);
-  d.field("maxY", maxY);
-  d.field("cloud_", cloud_);
-}
-
-void randomClouds::validate(std::vector<std::string>& errors) const {
-  if (!cloud_) errors.push_back(gameObject().path() + ": randomClouds.cloud_ is not set");
-}
-
 // A copy of the game's source, reseeded from its next number: the copy's draws leave the game's
 // source where it was, and do not repeat the numbers it will give next.
 void randomClouds::onStart() {

@@ -11,19 +11,17 @@ namespace sky {
 class randomClouds : public Behaviour {
   SKY_COMPONENT(randomClouds)
  private:
-  Vec3 spawnPos{0, 0.5f, 0};  // the cloud front: where the last cloud went
+  SKY_FIELD(Vec3, spawnPos){0, 0.5f, 0};  // the cloud front: where the last cloud went
 
  public:
   // Set on the scene.
-  float levelWidth = 2.5f;  // clouds get an x in [-levelWidth, levelWidth]
-  float minY = 0.5f;        // the height step range
-  float maxY = 1.5f;
-  Template cloud_;
+  SKY_FIELD(float, levelWidth) = 2.5f;  // clouds get an x in [-levelWidth, levelWidth]
+  SKY_FIELD(float, minY) = 0.5f;        // the height step range
+  SKY_FIELD(float, maxY) = 1.5f;
+  SKY_REQUIRED(Template, cloud_);
 
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
 
   /// The place of the last cloud placed (content keeps the clouds' area near it).
   Vec3 cloudFront() const { return spawnPos; }

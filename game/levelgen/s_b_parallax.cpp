@@ -6,13 +6,6 @@
 
 namespace sky {
 
-void S_B_Parallax::describe(Describer& d) {
-  d.field("MoveSpeed", MoveSpeed);
-  d.field("offset_", offset_);
-  d.value("startpos_", describeVec2(startpos_));
-  d.field("newpositionx_", newpositionx_);
-}
-
 // Worked in double: hours of game time still scroll smoothly.
 float S_B_Parallax::repeat(double v, double length) {
   if (!(length > 0) || !std::isfinite(v) || !std::isfinite(length)) return 0;

@@ -9,17 +9,16 @@ class S_B_Parallax : public Behaviour {
   SKY_COMPONENT(S_B_Parallax)
  public:
   // Set on the scene.
-  float MoveSpeed = 1;  // world units per second of game time
-  float offset_ = 0;    // the scroll length after which the place wraps
+  SKY_FIELD(float, MoveSpeed) = 1;  // world units per second of game time
+  SKY_FIELD(float, offset_) = 0;    // the scroll length after which the place wraps
 
  private:
-  Vec2 startpos_;           // the object's (x, y) on start
-  float newpositionx_ = 0;  // the scroll offset, in [0, offset_)
+  SKY_FIELD(Vec2, startpos_);           // the object's (x, y) on start
+  SKY_FIELD(float, newpositionx_) = 0;  // the scroll offset, in [0, offset_)
 
  public:
   void onStart() override;
   void onPhysicsStep() override;
-  void describe(Describer& d) override;
 
   float scrollOffset() const { return newpositionx_; }
 

@@ -5,12 +5,6 @@
 
 namespace sky {
 
-void C_PausePanel::describe(Describer& d) {
-  d.field("panel", panel);
-  d.field("pause_button", pause_button);
-  d.field("resume_button", resume_button);
-}
-
 bool C_PausePanel::pauseShown() const {
   const Button* b = pause_button.get();
   return b && b->isActiveAndEnabled() && b->interactable;

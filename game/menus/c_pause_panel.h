@@ -16,12 +16,11 @@ namespace sky {
 class C_PausePanel : public Behaviour {
   SKY_COMPONENT(C_PausePanel)
  public:
-  ObjectRef panel;
-  Ref<Button> pause_button;  // may be empty
-  Ref<Button> resume_button;
+  SKY_FIELD(ObjectRef, panel);
+  SKY_FIELD(Ref<Button>, pause_button);  // may be empty
+  SKY_FIELD(Ref<Button>, resume_button);
 
   void onFrame() override;
-  void describe(Describer& d) override;
 
   /// The window lost focus or went to the background: pauses every run that is going, as its pause
   /// button would. Between frames, from the app.

@@ -11,11 +11,11 @@
 
 namespace sky {
 
-namespace {
-FieldValue bindingValue(const HandlerBinding& b) {
-  return FieldValue::listOf({FieldValue::of(b.target), FieldValue::of(b.handler)});
+FieldValue describeValue(const HandlerBinding& binding) {
+  return FieldValue::listOf({FieldValue::of(binding.target), FieldValue::of(binding.handler)});
 }
 
+namespace {
 void checkBinding(const Behaviour& b, const HandlerBinding& binding, const char* field,
                   std::vector<std::string>& errors) {
   const std::string where = b.gameObject().path() + " (" + b.typeName() + "." + field + ")";
@@ -29,8 +29,7 @@ void checkBinding(const Behaviour& b, const HandlerBinding& binding, const char*
 
 // ---- C_Panel ----
 
-void C_Panel::describe(Describer& d) {
-  d.field("panel", panel);
+void C_Panel::describeHandlers(Describer& d) {
   d.handler("Open", [this] { Open(); });
   d.handler("Close", [this] { Close(); });
 }
@@ -45,14 +44,11 @@ void C_Panel::Close() {
 
 // ---- C_CallAll ----
 
-void C_CallAll::describe(Describer& d) {
-  std::vector<FieldValue> list;
-  for (const HandlerBinding& b : calls) list.push_back(bindingValue(b));
-  d.value("calls", FieldValue::listOf(std::move(list)));
+void C_CallAll::describeHandlers(Describer& d) {
   d.handler("Press", [this] { Press(); });
 }
 
-void C_CallAll::validate(std::vector<std::string>& errors) const {
+void C_CallAll::check(std::vector<std::string>& errors) const {
   for (const HandlerBinding& b : calls) checkBinding(*this, b, "calls", errors);
 }
 
@@ -64,8 +60,7 @@ void C_CallAll::Press() {
 
 // ---- C_ConfirmBox ----
 
-void C_ConfirmBox::describe(Describer& d) {
-  d.value("pending", bindingValue(pending));
+void C_ConfirmBox::describeHandlers(Describer& d) {
   d.handler("Accept", [this] { Accept(); });
   d.handler("Cancel", [this] { Cancel(); });
 }
@@ -90,13 +85,7 @@ void C_ConfirmBox::Cancel() {
 
 // ---- C_ShopOffer ----
 
-void C_ShopOffer::describe(Describer& d) {
-  d.field("box", box);
-  d.value("buy", bindingValue(buy));
-  d.value("ask", bindingValue(ask));
-  d.field("shop", shop);
-  d.field("skin", skin);
-  d.field("power", power);
+void C_ShopOffer::describeHandlers(Describer& d) {
   d.handler("Offer", [this] { Offer(); });
 }
 
@@ -114,7 +103,7 @@ int C_ShopOffer::itemPrice() {
   return skin ? s->skinPrice(skin) : power ? s->priceNow(power) : 0;
 }
 
-void C_ShopOffer::validate(std::vector<std::string>& errors) const {
+void C_ShopOffer::check(std::vector<std::string>& errors) const {
   checkBinding(*this, buy, "buy", errors);
   checkBinding(*this, ask, "ask", errors);
 }
@@ -135,8 +124,7 @@ void C_ShopOffer::Offer() {
 
 bool C_ShopDoor::wanted_ = false;
 
-void C_ShopDoor::describe(Describer& d) {
-  d.field("panel", panel);
+void C_ShopDoor::describeHandlers(Describer& d) {
   d.handler("OpenShop", [this] { OpenShop(); });
 }
 
@@ -153,11 +141,6 @@ void C_ShopDoor::onStart() {
 }
 
 // ---- C_MenuBack ----
-
-void C_MenuBack::describe(Describer& d) {
-  d.field("panels", panels);
-  d.field("quitPanel", quitPanel);
-}
 
 void C_MenuBack::onFrame() {
   if (!engine().input().getKeyDown(Key::Escape)) return;
@@ -181,14 +164,6 @@ void C_BackToMenu::onFrame() {
 
 // ---- C_InputModeView ----
 
-void C_InputModeView::describe(Describer& d) {
-  d.field("touchPad", touchPad);
-  d.field("accelerometer", accelerometer);
-  d.field("touchPadMark", touchPadMark);
-  d.field("accelerometerMark", accelerometerMark);
-  d.field("unavailable", unavailable);
-}
-
 bool C_InputModeView::tiltInForce() {
   return engine().store().getInt(keys::kInput, 0) == 1 && engine().input().accelerometerAvailable();
 }
@@ -211,11 +186,6 @@ void C_InputModeView::onFrame() {
 
 // ---- C_PowerLevel ----
 
-void C_PowerLevel::describe(Describer& d) {
-  d.field("shop", shop);
-  d.field("power", power);
-}
-
 void C_PowerLevel::onFrame() {
   Text* t = gameObject().get<Text>();
   S_M_Shop_Manager* s = shop.get();
@@ -226,8 +196,7 @@ void C_PowerLevel::onFrame() {
 
 // ---- C_TooDear ----
 
-void C_TooDear::describe(Describer& d) {
-  d.field("note", note);
+void C_TooDear::describeHandlers(Describer& d) {
   d.handler("Answer", [this] { Answer(); });
 }
 

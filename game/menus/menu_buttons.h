@@ -11,6 +11,9 @@ namespace sky {
 
 class S_M_Shop_Manager;
 
+/// [target object, handler name], as the driver shows a binding.
+FieldValue describeValue(const HandlerBinding& binding);
+
 // Small helpers for the menu's buttons: a button calls one handler, and these turn that one call
 // into what the menu needs. Each sits on the button that uses it, so the driver's `call` reaches it
 // by the button's path.
@@ -19,23 +22,23 @@ class S_M_Shop_Manager;
 class C_Panel : public Behaviour {
   SKY_COMPONENT(C_Panel)
  public:
-  ObjectRef panel;
+  SKY_FIELD(ObjectRef, panel);
 
   void Open();
   void Close();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 };
 
 /// Calls several handlers in order, as one press (a switch's state change and its buttons' swap).
 class C_CallAll : public Behaviour {
   SKY_COMPONENT(C_CallAll)
  public:
-  std::vector<HandlerBinding> calls;
+  SKY_FIELD(std::vector<HandlerBinding>, calls);
 
   void Press();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
   /// Every call must resolve, as a button's own binding must.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 };
 
 /// The shop's confirmation panel: its accept button makes the purchase that the last offer named,
@@ -44,16 +47,17 @@ class C_CallAll : public Behaviour {
 class C_ConfirmBox : public Behaviour {
   SKY_COMPONENT(C_ConfirmBox)
  public:
-  HandlerBinding pending;  // the buy handler the accept button calls
-  Ref<Text> item;          // what the offer sells; may be empty
-  Ref<Text> price;         // what it costs; may be empty
-  Ref<Image> picture;      // the item's picture; may be empty
+  SKY_FIELD(HandlerBinding, pending);  // the buy handler the accept button calls
+  // Not in the description:
+  Ref<Text> item;      // what the offer sells; may be empty
+  Ref<Text> price;     // what it costs; may be empty
+  Ref<Image> picture;  // the item's picture; may be empty
 
   /// Names the pending purchase on the panel.
   void describeItem(const std::string& name, int cost, const Sprite& look);
   void Accept();
   void Cancel();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 };
 
 /// A shop price button: names its purchase to the confirmation panel, then asks the shop to open
@@ -61,13 +65,13 @@ class C_ConfirmBox : public Behaviour {
 class C_ShopOffer : public Behaviour {
   SKY_COMPONENT(C_ShopOffer)
  public:
-  Ref<C_ConfirmBox> box;
-  HandlerBinding buy;          // e.g. the shop's BuySkin_2
-  HandlerBinding ask;          // e.g. the shop's ConfirmBuy_Skin1
-  Ref<S_M_Shop_Manager> shop;  // prices the item for the panel
-  int skin = 0;                // the skin sold (2..7), or 0
-  int power = 0;               // the power upgraded (1..3), or 0
-  Sprite picture;              // shown on the panel
+  SKY_FIELD(Ref<C_ConfirmBox>, box);
+  SKY_FIELD(HandlerBinding, buy);          // e.g. the shop's BuySkin_2
+  SKY_FIELD(HandlerBinding, ask);          // e.g. the shop's ConfirmBuy_Skin1
+  SKY_FIELD(Ref<S_M_Shop_Manager>, shop);  // prices the item for the panel
+  SKY_FIELD(int, skin) = 0;                // the skin sold (2..7), or 0
+  SKY_FIELD(int, power) = 0;               // the power upgraded (1..3), or 0
+  Sprite picture;                          // shown on the panel; not in the description
 
   /// The item's name as the panel shows it: "Character 3", "Rocket · Level 4/10".
   std::string itemName();
@@ -75,8 +79,8 @@ class C_ShopOffer : public Behaviour {
   int itemPrice();
 
   void Offer();
-  void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void describeHandlers(Describer& d) override;
+  void check(std::vector<std::string>& errors) const override;
 };
 
 /// The way from a run's shop button into the shop: `OpenShop` loads the menu (time scale 1 first,
@@ -84,11 +88,11 @@ class C_ShopOffer : public Behaviour {
 class C_ShopDoor : public Behaviour {
   SKY_COMPONENT(C_ShopDoor)
  public:
-  ObjectRef panel;  // in the menu: the shop's panel
+  SKY_FIELD(ObjectRef, panel);  // in the menu: the shop's panel
 
   void OpenShop();
   void onStart() override;
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   static bool wanted_;  // asked for by the last scene, for the next menu
@@ -99,11 +103,10 @@ class C_ShopDoor : public Behaviour {
 class C_MenuBack : public Behaviour {
   SKY_COMPONENT(C_MenuBack)
  public:
-  std::vector<ObjectRef> panels;  // the menu's modal panels, the topmost last
-  ObjectRef quitPanel;            // the question; may be empty
+  SKY_FIELD(std::vector<ObjectRef>, panels);  // the menu's modal panels, the topmost last
+  SKY_FIELD(ObjectRef, quitPanel);            // the question; may be empty
 
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 /// Escape (a phone's back button) leaves for the menu: the way out of a scene with no buttons.
@@ -120,15 +123,16 @@ class C_BackToMenu : public Behaviour {
 class C_InputModeView : public Behaviour {
   SKY_COMPONENT(C_InputModeView)
  public:
-  Ref<Button> touchPad, accelerometer;
-  ObjectRef touchPadMark, accelerometerMark;  // the check marks
-  ObjectRef unavailable;                      // the note; may be empty
-  Sprite selected, selectedPressed, plain, plainPressed;
+  SKY_FIELD(Ref<Button>, touchPad);
+  SKY_FIELD(Ref<Button>, accelerometer);
+  SKY_FIELD(ObjectRef, touchPadMark);  // the check marks
+  SKY_FIELD(ObjectRef, accelerometerMark);
+  SKY_FIELD(ObjectRef, unavailable);                      // the note; may be empty
+  Sprite selected, selectedPressed, plain, plainPressed;  // not in the description
 
   /// Whether tilt steers now: chosen (exactly 1) and possible.
   bool tiltInForce();
   void onFrame() override;
-  void describe(Describer& d) override;
 
  private:
   void look(Button* button, GameObject* mark, bool on);
@@ -138,24 +142,23 @@ class C_InputModeView : public Behaviour {
 class C_PowerLevel : public Behaviour {
   SKY_COMPONENT(C_PowerLevel)
  public:
-  Ref<S_M_Shop_Manager> shop;
-  int power = 1;  // 1..3
+  SKY_FIELD(Ref<S_M_Shop_Manager>, shop);
+  SKY_FIELD(int, power) = 1;  // 1..3
 
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 /// A tap the purse cannot pay: the button shakes and a short note shows, for a moment.
 class C_TooDear : public Behaviour {
   SKY_COMPONENT(C_TooDear)
  public:
-  ObjectRef note;  // shown while the shake lasts; may be empty
+  SKY_FIELD(ObjectRef, note);  // shown while the shake lasts; may be empty
 
   static constexpr float kSeconds = 1.2f;
   /// Starts the shake (again) and shows the note.
   void Answer();
   void onFrame() override;
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
   bool shaking() const { return left_ > 0; }
 
  private:

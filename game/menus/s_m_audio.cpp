@@ -14,14 +14,7 @@ void setActive(const ObjectRef& ref, bool on) {
 }
 }  // namespace
 
-void S_M_Audio::describe(Describer& d) {
-  d.field("ButtonOnMusic", ButtonOnMusic);
-  d.field("ButtonOffMusic", ButtonOffMusic);
-  d.field("ButtonOnSound", ButtonOnSound);
-  d.field("ButtonOffSound", ButtonOffSound);
-  d.field("final_lvl", final_lvl);
-  d.field("audio_", audio_);
-  d.field("sceneID", sceneID);
+void S_M_Audio::describeHandlers(Describer& d) {
   d.handler("PauseMusic", [this] { PauseMusic(); });
   d.handler("UnPauseMusic", [this] { UnPauseMusic(); });
   d.handler("PauseSound", [this] { PauseSound(); });
@@ -111,8 +104,6 @@ void S_M_Audio::ButtonsMenuSoundOff() {
 }
 
 // ---- playmusic ----
-
-void playmusic::describe(Describer& d) { d.field("audio_", audio_); }
 
 void playmusic::onStart() {
   const int effects = engine().store().getInt(keys::kEffects, 0);

@@ -13,12 +13,12 @@ class FinalLevel;
 class S_M_Audio : public Behaviour {
   SKY_COMPONENT(S_M_Audio)
  public:
-  ObjectRef ButtonOnMusic;    // shown while music is on
-  ObjectRef ButtonOffMusic;   // shown while music is off
-  ObjectRef ButtonOnSound;    // shown while effects are on
-  ObjectRef ButtonOffSound;   // shown while effects are off
-  Ref<FinalLevel> final_lvl;  // not read
-  Ref<AudioSource> audio_;    // not read
+  SKY_FIELD(ObjectRef, ButtonOnMusic);    // shown while music is on
+  SKY_FIELD(ObjectRef, ButtonOffMusic);   // shown while music is off
+  SKY_FIELD(ObjectRef, ButtonOnSound);    // shown while effects are on
+  SKY_FIELD(ObjectRef, ButtonOffSound);   // shown while effects are off
+  SKY_FIELD(Ref<FinalLevel>, final_lvl);  // not read
+  SKY_FIELD(Ref<AudioSource>, audio_);    // not read
 
   void onStart() override;
   void PauseMusic();
@@ -29,23 +29,22 @@ class S_M_Audio : public Behaviour {
   void ButtonsMenuMusicOff();
   void ButtonsMenuSoundOn();
   void ButtonsMenuSoundOff();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   AudioSource* tagged(const char* tag) const;
   void enableEffects(bool on);
 
-  int sceneID = 0;  // build index of the scene, taken on start
+  SKY_FIELD(int, sceneID) = 0;  // build index of the scene, taken on start
 };
 
 /// Plays one sound when its scene starts, if sound effects are on ("EFFECTS" 0 or 2).
 class playmusic : public Behaviour {
   SKY_COMPONENT(playmusic)
  public:
-  Ref<AudioSource> audio_;
+  SKY_FIELD(Ref<AudioSource>, audio_);
 
   void onStart() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

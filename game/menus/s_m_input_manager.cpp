@@ -4,8 +4,7 @@
 
 namespace sky {
 
-void S_M_Input_MAnager::describe(Describer& d) {
-  d.field("Input_String_Text", Input_String_Text);
+void S_M_Input_MAnager::describeHandlers(Describer& d) {
   d.handler("ChangeaTouchPad", [this] { ChangeaTouchPad(); });
   d.handler("ChangeaAaccelerometer", [this] { ChangeaAaccelerometer(); });
 }

@@ -10,7 +10,7 @@ namespace sky {
 class S_M_Input_MAnager : public Behaviour {
   SKY_COMPONENT(S_M_Input_MAnager)
  public:
-  Ref<Text> Input_String_Text;  // may be empty
+  SKY_FIELD(Ref<Text>, Input_String_Text);  // may be empty
 
   static constexpr const char* kTouchPadLabel = "TOUCHPAD";
   static constexpr const char* kAccelerometerLabel = "ACCELEROMETER";
@@ -18,7 +18,7 @@ class S_M_Input_MAnager : public Behaviour {
   void onStart() override;
   void ChangeaTouchPad();
   void ChangeaAaccelerometer();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   void label(const char* text);

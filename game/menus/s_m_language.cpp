@@ -108,9 +108,7 @@ const char* S_M_Language::textOf(std::string_view field, int number) {
   return "";
 }
 
-void S_M_Language::describe(Describer& d) {
-  d.field("GM_", GM_);
-  for (const Entry& e : kEntries) d.field(e.name, this->*e.field);
+void S_M_Language::describeHandlers(Describer& d) {
   d.handler("ChangeLanguageFrench", [this] { ChangeLanguageFrench(); });
   d.handler("ChangeLanguageEnglish", [this] { ChangeLanguageEnglish(); });
   d.handler("ChangeLanguageSpanish", [this] { ChangeLanguageSpanish(); });
@@ -118,7 +116,7 @@ void S_M_Language::describe(Describer& d) {
   d.handler("ChangeLanguage", [this] { ChangeLanguage(); });
 }
 
-void S_M_Language::validate(std::vector<std::string>& errors) const {
+void S_M_Language::check(std::vector<std::string>& errors) const {
   auto require = [&](auto& group, const char* why) {
     for (Ref<Text> L::*field : group)
       if (!(this->*field).object())

@@ -15,16 +15,37 @@ class S_M_Language : public Behaviour {
   SKY_COMPONENT(S_M_Language)
 
  private:
-  Ref<S_GameInstance> GM_;  // the persistent instance found on start; may be empty
+  SKY_FIELD(Ref<S_GameInstance>, GM_);  // the persistent instance found on start; may be empty
 
  public:
-  Ref<Text> Play_Button_Text, Play_2_Button_Text, Play_3_Button_Text, Play_4_Button_Text, Play_5_Button_Text,
-      Play_6_Button_Text, Play_7_Button_Text;
-  Ref<Text> Language_Tag_Text, Graphics_Tag_Text, Effects_Tag_Text, Music_Tag_Text, Language_Box_Tag_Text,
-      Language_String_Text, Settings_Tag_Text, High_Box_Tag_Text, Low_String_Text, Shop_String_Text,
-      ModeGame_Settings_String_Text, Credits_1, Credits_2, Confirm_, Mode_String_Text, Tutorial_String_Text,
-      Tutorial_2_String_Text, Upgrades_String_Text, Upgrades_1_String_Text, Upgrades_2_String_Text,
-      Accelerometro_String_Text;
+  SKY_FIELD(Ref<Text>, Play_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_2_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_3_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_4_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_5_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_6_Button_Text);
+  SKY_FIELD(Ref<Text>, Play_7_Button_Text);
+  SKY_FIELD(Ref<Text>, Language_Tag_Text);
+  SKY_FIELD(Ref<Text>, Graphics_Tag_Text);
+  SKY_FIELD(Ref<Text>, Effects_Tag_Text);
+  SKY_FIELD(Ref<Text>, Music_Tag_Text);
+  SKY_FIELD(Ref<Text>, Language_Box_Tag_Text);
+  SKY_FIELD(Ref<Text>, Language_String_Text);
+  SKY_FIELD(Ref<Text>, Settings_Tag_Text);
+  SKY_FIELD(Ref<Text>, High_Box_Tag_Text);
+  SKY_FIELD(Ref<Text>, Low_String_Text);
+  SKY_FIELD(Ref<Text>, Shop_String_Text);
+  SKY_FIELD(Ref<Text>, ModeGame_Settings_String_Text);
+  SKY_FIELD(Ref<Text>, Credits_1);
+  SKY_FIELD(Ref<Text>, Credits_2);
+  SKY_FIELD(Ref<Text>, Confirm_);
+  SKY_FIELD(Ref<Text>, Mode_String_Text);
+  SKY_FIELD(Ref<Text>, Tutorial_String_Text);
+  SKY_FIELD(Ref<Text>, Tutorial_2_String_Text);
+  SKY_FIELD(Ref<Text>, Upgrades_String_Text);
+  SKY_FIELD(Ref<Text>, Upgrades_1_String_Text);
+  SKY_FIELD(Ref<Text>, Upgrades_2_String_Text);
+  SKY_FIELD(Ref<Text>, Accelerometro_String_Text);
 
   /// Language numbers as stored under "LANGUAGE".
   enum Number { kFrench = 1, kEnglish = 2, kSpanish = 3, kGerman = 4 };
@@ -39,10 +60,10 @@ class S_M_Language : public Behaviour {
   /// Applies the stored language again; a stored number outside 1..4 changes nothing.
   void ChangeLanguage();
 
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
   /// The groups that are written must be whole: the shop group always, the settings group when
   /// `Language_Tag_Text` is set, the tutorial pair when `Tutorial_String_Text` is set.
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
  private:
   using TextField = Ref<Text> S_M_Language::*;

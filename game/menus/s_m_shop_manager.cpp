@@ -29,34 +29,7 @@ void setActive(ObjectRef* ref, bool on) {
 int wrapped(int64_t v) { return int(int32_t(uint32_t(uint64_t(v)))); }
 }  // namespace
 
-void S_M_Shop_Manager::describe(Describer& d) {
-#define SKY_FIELD(f) d.field(#f, f)
-#define SKY_SKIN(n)                   \
-  SKY_FIELD(Button_Skin_##n);         \
-  SKY_FIELD(Button_Skin_##n##_Buy);   \
-  SKY_FIELD(Player_##n##_Skin_price); \
-  SKY_FIELD(Player_##n##_price)
-#define SKY_POWER(n)                 \
-  SKY_FIELD(Button_Power_##n);       \
-  SKY_FIELD(Button_Power_##n##_Buy); \
-  SKY_FIELD(Power_##n##_Skin_price); \
-  SKY_FIELD(Power_##n##_price);      \
-  SKY_FIELD(Power_##n##_price_)
-  SKY_SKIN(2);
-  SKY_SKIN(3);
-  SKY_SKIN(4);
-  SKY_SKIN(5);
-  SKY_SKIN(6);
-  SKY_SKIN(7);
-  SKY_POWER(1);
-  SKY_POWER(2);
-  SKY_POWER(3);
-  SKY_FIELD(Box_confirm);
-  SKY_FIELD(S_M_Skin_Manager_);
-  SKY_FIELD(sound);
-#undef SKY_POWER
-#undef SKY_SKIN
-#undef SKY_FIELD
+void S_M_Shop_Manager::describeHandlers(Describer& d) {
   d.handler("BuySkin_2", [this] { BuySkin_2(); });
   d.handler("BuySkin_3", [this] { BuySkin_3(); });
   d.handler("BuySkin_4", [this] { BuySkin_4(); });

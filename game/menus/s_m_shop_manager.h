@@ -15,52 +15,61 @@ class S_M_Skin_Manager;
 class S_M_Shop_Manager : public Behaviour {
   SKY_COMPONENT(S_M_Shop_Manager)
  public:
-  ObjectRef Button_Skin_2, Button_Skin_2_Buy;
-  Ref<Text> Player_2_Skin_price;
-  int Player_2_price = 0;
-  ObjectRef Button_Skin_3, Button_Skin_3_Buy;
-  Ref<Text> Player_3_Skin_price;
-  int Player_3_price = 0;
-  ObjectRef Button_Skin_4, Button_Skin_4_Buy;
-  Ref<Text> Player_4_Skin_price;
-  int Player_4_price = 0;
-  ObjectRef Button_Skin_5, Button_Skin_5_Buy;
-  Ref<Text> Player_5_Skin_price;
-  int Player_5_price = 0;
-  ObjectRef Button_Skin_6, Button_Skin_6_Buy;
-  Ref<Text> Player_6_Skin_price;
-  int Player_6_price = 0;
-  ObjectRef Button_Skin_7, Button_Skin_7_Buy;
-  Ref<Text> Player_7_Skin_price;
-  int Player_7_price = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_2);
+  SKY_FIELD(ObjectRef, Button_Skin_2_Buy);
+  SKY_FIELD(Ref<Text>, Player_2_Skin_price);
+  SKY_FIELD(int, Player_2_price) = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_3);
+  SKY_FIELD(ObjectRef, Button_Skin_3_Buy);
+  SKY_FIELD(Ref<Text>, Player_3_Skin_price);
+  SKY_FIELD(int, Player_3_price) = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_4);
+  SKY_FIELD(ObjectRef, Button_Skin_4_Buy);
+  SKY_FIELD(Ref<Text>, Player_4_Skin_price);
+  SKY_FIELD(int, Player_4_price) = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_5);
+  SKY_FIELD(ObjectRef, Button_Skin_5_Buy);
+  SKY_FIELD(Ref<Text>, Player_5_Skin_price);
+  SKY_FIELD(int, Player_5_price) = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_6);
+  SKY_FIELD(ObjectRef, Button_Skin_6_Buy);
+  SKY_FIELD(Ref<Text>, Player_6_Skin_price);
+  SKY_FIELD(int, Player_6_price) = 0;
+  SKY_FIELD(ObjectRef, Button_Skin_7);
+  SKY_FIELD(ObjectRef, Button_Skin_7_Buy);
+  SKY_FIELD(Ref<Text>, Player_7_Skin_price);
+  SKY_FIELD(int, Player_7_price) = 0;
 
-  ObjectRef Button_Power_1, Button_Power_1_Buy;
-  Ref<Text> Power_1_Skin_price;
-  int Power_1_price = 0;
-
- private:
-  int Power_1_price_ = 0;  // the next level's price, recomputed every frame
-
- public:
-  ObjectRef Button_Power_2, Button_Power_2_Buy;
-  Ref<Text> Power_2_Skin_price;
-  int Power_2_price = 0;
-
- private:
-  int Power_2_price_ = 0;
-
- public:
-  ObjectRef Button_Power_3, Button_Power_3_Buy;
-  Ref<Text> Power_3_Skin_price;
-  int Power_3_price = 0;
+  SKY_FIELD(ObjectRef, Button_Power_1);
+  SKY_FIELD(ObjectRef, Button_Power_1_Buy);
+  SKY_FIELD(Ref<Text>, Power_1_Skin_price);
+  SKY_FIELD(int, Power_1_price) = 0;
 
  private:
-  int Power_3_price_ = 0;
+  SKY_FIELD(int, Power_1_price_) = 0;  // the next level's price, recomputed every frame
 
  public:
-  ObjectRef Box_confirm;
-  Ref<S_M_Skin_Manager> S_M_Skin_Manager_;  // may be empty
-  Ref<AudioSource> sound;                   // plays when the confirmation panel opens
+  SKY_FIELD(ObjectRef, Button_Power_2);
+  SKY_FIELD(ObjectRef, Button_Power_2_Buy);
+  SKY_FIELD(Ref<Text>, Power_2_Skin_price);
+  SKY_FIELD(int, Power_2_price) = 0;
+
+ private:
+  SKY_FIELD(int, Power_2_price_) = 0;
+
+ public:
+  SKY_FIELD(ObjectRef, Button_Power_3);
+  SKY_FIELD(ObjectRef, Button_Power_3_Buy);
+  SKY_FIELD(Ref<Text>, Power_3_Skin_price);
+  SKY_FIELD(int, Power_3_price) = 0;
+
+ private:
+  SKY_FIELD(int, Power_3_price_) = 0;
+
+ public:
+  SKY_FIELD(ObjectRef, Box_confirm);
+  SKY_FIELD(Ref<S_M_Skin_Manager>, S_M_Skin_Manager_);  // may be empty
+  SKY_FIELD(Ref<AudioSource>, sound);                   // plays when the confirmation panel opens
 
   /// Power `n`'s (1..3) next-level price as the last frame or purchase computed it.
   int nextLevelPrice(int n) const;
@@ -94,7 +103,7 @@ class S_M_Shop_Manager : public Behaviour {
   void ConfirmBuy_Power2() { confirm(Power_2_price_ = priceNow(2)); }
   void ConfirmBuy_Power3() { confirm(Power_3_price_ = priceNow(3)); }
 
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   struct SkinItem {

@@ -11,29 +11,7 @@ void setActive(ObjectRef* ref, bool on) {
 }
 }  // namespace
 
-void S_M_Skin_Manager::describe(Describer& d) {
-#define SKY_FIELD(f) d.field(#f, f)
-  SKY_FIELD(Player_1_Skin);
-  SKY_FIELD(Player_1_Button_Play);
-  SKY_FIELD(Player_1_Button_Next);
-#define SKY_PAGE(n)                           \
-  SKY_FIELD(Player_##n##_Skin);               \
-  SKY_FIELD(Player_##n##_Button_Play);        \
-  SKY_FIELD(Player_##n##_Button_Locked_Play); \
-  SKY_FIELD(Player_##n##_Button_Prev)
-  SKY_PAGE(2);
-  SKY_FIELD(Player_2_Button_Next);
-  SKY_PAGE(3);
-  SKY_FIELD(Player_3_Button_Next);
-  SKY_PAGE(4);
-  SKY_FIELD(Player_4_Button_Next);
-  SKY_PAGE(5);
-  SKY_FIELD(Player_5_Button_Next);
-  SKY_PAGE(6);
-  SKY_FIELD(Player_6_Button_Next);
-  SKY_PAGE(7);
-#undef SKY_PAGE
-#undef SKY_FIELD
+void S_M_Skin_Manager::describeHandlers(Describer& d) {
   d.handler("SelectSkin", [this] { SelectSkin(); });
   d.handler("SelectSkin_1", [this] { SelectSkin_1(); });
   d.handler("SelectSkin_2", [this] { SelectSkin_2(); });

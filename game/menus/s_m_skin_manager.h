@@ -9,18 +9,38 @@ namespace sky {
 class S_M_Skin_Manager : public Behaviour {
   SKY_COMPONENT(S_M_Skin_Manager)
  public:
-  ObjectRef Player_1_Skin, Player_1_Button_Play, Player_1_Button_Next;
-  ObjectRef Player_2_Skin, Player_2_Button_Play, Player_2_Button_Locked_Play, Player_2_Button_Prev,
-      Player_2_Button_Next;
-  ObjectRef Player_3_Skin, Player_3_Button_Play, Player_3_Button_Locked_Play, Player_3_Button_Prev,
-      Player_3_Button_Next;
-  ObjectRef Player_4_Skin, Player_4_Button_Play, Player_4_Button_Locked_Play, Player_4_Button_Prev,
-      Player_4_Button_Next;
-  ObjectRef Player_5_Skin, Player_5_Button_Play, Player_5_Button_Locked_Play, Player_5_Button_Prev,
-      Player_5_Button_Next;
-  ObjectRef Player_6_Skin, Player_6_Button_Play, Player_6_Button_Locked_Play, Player_6_Button_Prev,
-      Player_6_Button_Next;
-  ObjectRef Player_7_Skin, Player_7_Button_Play, Player_7_Button_Locked_Play, Player_7_Button_Prev;
+  SKY_FIELD(ObjectRef, Player_1_Skin);
+  SKY_FIELD(ObjectRef, Player_1_Button_Play);
+  SKY_FIELD(ObjectRef, Player_1_Button_Next);
+  SKY_FIELD(ObjectRef, Player_2_Skin);
+  SKY_FIELD(ObjectRef, Player_2_Button_Play);
+  SKY_FIELD(ObjectRef, Player_2_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_2_Button_Prev);
+  SKY_FIELD(ObjectRef, Player_2_Button_Next);
+  SKY_FIELD(ObjectRef, Player_3_Skin);
+  SKY_FIELD(ObjectRef, Player_3_Button_Play);
+  SKY_FIELD(ObjectRef, Player_3_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_3_Button_Prev);
+  SKY_FIELD(ObjectRef, Player_3_Button_Next);
+  SKY_FIELD(ObjectRef, Player_4_Skin);
+  SKY_FIELD(ObjectRef, Player_4_Button_Play);
+  SKY_FIELD(ObjectRef, Player_4_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_4_Button_Prev);
+  SKY_FIELD(ObjectRef, Player_4_Button_Next);
+  SKY_FIELD(ObjectRef, Player_5_Skin);
+  SKY_FIELD(ObjectRef, Player_5_Button_Play);
+  SKY_FIELD(ObjectRef, Player_5_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_5_Button_Prev);
+  SKY_FIELD(ObjectRef, Player_5_Button_Next);
+  SKY_FIELD(ObjectRef, Player_6_Skin);
+  SKY_FIELD(ObjectRef, Player_6_Button_Play);
+  SKY_FIELD(ObjectRef, Player_6_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_6_Button_Prev);
+  SKY_FIELD(ObjectRef, Player_6_Button_Next);
+  SKY_FIELD(ObjectRef, Player_7_Skin);
+  SKY_FIELD(ObjectRef, Player_7_Button_Play);
+  SKY_FIELD(ObjectRef, Player_7_Button_Locked_Play);
+  SKY_FIELD(ObjectRef, Player_7_Button_Prev);
 
   /// A page's objects, in the order they are hidden; absent cells are null.
   struct Page {
@@ -44,7 +64,7 @@ class S_M_Skin_Manager : public Behaviour {
   void SelectSkin_5();
   void SelectSkin_6();
   void SelectSkin_7();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   void select(int n);  // pages 2..7

@@ -16,10 +16,7 @@ void setActive(const ObjectRef& ref, bool on) {
 }
 }  // namespace
 
-void S_M_Texture::describe(Describer& d) {
-  d.field("sceneID", sceneID);
-  d.field("ButtonHigh", ButtonHigh);
-  d.field("ButtonLow", ButtonLow);
+void S_M_Texture::describeHandlers(Describer& d) {
   d.handler("GraphicsHigh", [this] { GraphicsHigh(); });
   d.handler("GraphicsLow", [this] { GraphicsLow(); });
   d.handler("Low_Tag", [this] { Low_Tag(); });

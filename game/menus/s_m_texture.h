@@ -10,11 +10,11 @@ class S_M_Texture : public Behaviour {
   SKY_COMPONENT(S_M_Texture)
 
  private:
-  int sceneID = 0;  // build index of the scene, taken on start
+  SKY_FIELD(int, sceneID) = 0;  // build index of the scene, taken on start
 
  public:
-  ObjectRef ButtonHigh;  // shown while high quality is in force
-  ObjectRef ButtonLow;   // shown while low quality is in force
+  SKY_FIELD(ObjectRef, ButtonHigh);  // shown while high quality is in force
+  SKY_FIELD(ObjectRef, ButtonLow);   // shown while low quality is in force
 
   static constexpr int kHighLevel = 4, kLowLevel = 1;
 
@@ -23,7 +23,7 @@ class S_M_Texture : public Behaviour {
   void GraphicsLow();
   void Low_Tag();
   void High_Tag();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   void setGraphics(int level, int stored);

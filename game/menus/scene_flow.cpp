@@ -6,7 +6,7 @@ namespace sky {
 
 // ---- S_U_Buttons ----
 
-void S_U_Buttons::describe(Describer& d) {
+void S_U_Buttons::describeHandlers(Describer& d) {
   d.handler("PlayGame", [this] { PlayGame(); });
   d.handler("PauseGame", [this] { PauseGame(); });
   d.handler("ReturnGame", [this] { ReturnGame(); });
@@ -31,21 +31,13 @@ void S_U_Buttons::Menu() { load(scenes::kMenu); }
 
 // ---- C_T_Tutorial ----
 
-void C_T_Tutorial::describe(Describer& d) {
+void C_T_Tutorial::describeHandlers(Describer& d) {
   d.handler("Modeon", [this] { Modeon(); });
 }
 void C_T_Tutorial::onStart() { engine().setTimeScale(0); }
 void C_T_Tutorial::Modeon() { engine().setTimeScale(1); }
 
 // ---- tutorialScene ----
-
-void tutorialScene::describe(Describer& d) {
-  d.field("object_1", object_1);
-  d.field("object_2", object_2);
-  d.field("object_3", object_3);
-  d.field("object_4", object_4);
-  d.field("scene", scene);
-}
 
 void tutorialScene::onLoad() {
   scene = 0;
@@ -68,11 +60,6 @@ void tutorialScene::onStart() {
 
 Ref<S_GameInstance> S_GameInstance::instance;
 const S_GameInstance* S_GameInstance::self_ = nullptr;
-
-void S_GameInstance::describe(Describer& d) {
-  d.value("instance", FieldValue::of(instance.object()));
-  d.field("S_M_Language_", S_M_Language_);
-}
 
 void S_GameInstance::onLoad() {
   if (!self_) {

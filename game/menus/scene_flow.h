@@ -26,7 +26,7 @@ class S_U_Buttons : public Behaviour {
   /// Leaves the time scale as it is.
   void QuitGame();
   void Menu();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
  private:
   void load(int buildIndex);
@@ -38,7 +38,7 @@ class C_T_Tutorial : public Behaviour {
  public:
   void onStart() override;
   void Modeon();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 };
 
 /// The tutorial gate: a first-time player is sent to the tutorial (once per installation); a player
@@ -46,14 +46,16 @@ class C_T_Tutorial : public Behaviour {
 class tutorialScene : public Behaviour {
   SKY_COMPONENT(tutorialScene)
  public:
-  ObjectRef object_1, object_2, object_3, object_4;
+  SKY_FIELD(ObjectRef, object_1);
+  SKY_FIELD(ObjectRef, object_2);
+  SKY_FIELD(ObjectRef, object_3);
+  SKY_FIELD(ObjectRef, object_4);
 
   void onLoad() override;
   void onStart() override;
-  void describe(Describer& d) override;
 
  private:
-  int scene = 0;  // the last value read from "Tutorial"
+  SKY_FIELD(int, scene) = 0;  // the last value read from "Tutorial"
 };
 
 /// The one object that outlives every scene load. A copy made by loading its scene again is destroyed.
@@ -61,12 +63,11 @@ class S_GameInstance : public Behaviour {
   SKY_COMPONENT(S_GameInstance)
  public:
   /// The live instance, for the whole process; empty until the first is made (and once it is gone).
-  static Ref<S_GameInstance> instance;
-  Ref<S_M_Language> S_M_Language_;  // filled in by the localisation when it starts
+  SKY_FIELD(static Ref<S_GameInstance>, instance);
+  SKY_FIELD(Ref<S_M_Language>, S_M_Language_);  // filled in by the localisation when it starts
 
   ~S_GameInstance() override;
   void onLoad() override;
-  void describe(Describer& d) override;
 
  private:
   static const S_GameInstance* self_;  // the instance's identity, safe to compare while it is torn down

@@ -118,9 +118,7 @@ std::vector<std::string_view> keys() {
 
 }  // namespace texts
 
-void C_LocalisedText::describe(Describer& d) { d.field("key", key); }
-
-void C_LocalisedText::validate(std::vector<std::string>& errors) const {
+void C_LocalisedText::check(std::vector<std::string>& errors) const {
   if (!texts::has(key)) errors.push_back(gameObject().path() + ": C_LocalisedText has no text '" + key + "'");
   if (!gameObject().get<Text>()) errors.push_back(gameObject().path() + ": C_LocalisedText needs a Text");
 }

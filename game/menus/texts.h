@@ -34,12 +34,11 @@ std::vector<std::string_view> keys();
 class C_LocalisedText : public Behaviour {
   SKY_COMPONENT(C_LocalisedText)
  public:
-  std::string key;  // an entry of the texts table
+  SKY_FIELD(std::string, key);  // an entry of the texts table
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
  private:
   void write();

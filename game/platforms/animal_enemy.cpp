@@ -34,12 +34,6 @@ void face(const ObjectRef& facing, float speed) {
 
 // ---- AnimalEnemyScript ----
 
-void AnimalEnemyScript::describe(Describer& d) {
-  d.field("enemy", enemy);
-  d.field("speed", speed);
-  d.field("isdead_", isdead_);
-}
-
 void AnimalEnemyScript::onStart() {
   GameObject* o = enemy.get();
   isdead_ = o ? o->get<AnimalEnemyDeath>() : nullptr;
@@ -54,14 +48,6 @@ void AnimalEnemyScript::onFrame() {
 }
 
 // ---- AnimalEnemyDeath ----
-
-void AnimalEnemyDeath::describe(Describer& d) {
-  d.field("jumpForce", jumpForce);
-  d.field("enemy", enemy);
-  d.field("audio_dead", audio_dead);
-  d.field("anim_", anim_);
-  d.field("is_dead", is_dead);
-}
 
 void AnimalEnemyDeath::onStart() { is_dead = false; }
 
@@ -91,11 +77,6 @@ Sequence AnimalEnemyDeath::removeAfter(float seconds) {
 
 // ---- ChangeDirectionENemy ----
 
-void ChangeDirectionENemy::describe(Describer& d) {
-  d.field("enemy", enemy);
-  d.field("enemy_transform", enemy_transform);
-}
-
 void ChangeDirectionENemy::onTriggerEnter(Collider2D& other) {
   if (!other.gameObject().compareTag(tags::kAnimalEnemy)) return;
   AnimalEnemyScript* e = enemy.get();
@@ -104,12 +85,6 @@ void ChangeDirectionENemy::onTriggerEnter(Collider2D& other) {
 }
 
 // ---- ChangeDirectionEnemyTurtle ----
-
-void ChangeDirectionEnemyTurtle::describe(Describer& d) {
-  d.field("enemy", enemy);
-  d.field("enemy_transform", enemy_transform);
-  d.field("m_Animator", m_Animator);
-}
 
 // Walking towards +x the spikes are in and the box is off; walking back (or standing) they are out.
 void ChangeDirectionEnemyTurtle::onTriggerEnter(Collider2D& other) {

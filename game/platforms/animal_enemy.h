@@ -11,15 +11,14 @@ class AnimalEnemyDeath;
 class AnimalEnemyScript : public Behaviour {
   SKY_COMPONENT(AnimalEnemyScript)
  public:
-  ObjectRef enemy;  // the walking object, carrying the AnimalEnemyDeath
-  float speed = 0;  // units per second; the sign is the direction, the markers flip it
+  SKY_FIELD(ObjectRef, enemy);  // the walking object, carrying the AnimalEnemyDeath
+  SKY_FIELD(float, speed) = 0;  // units per second; the sign is the direction, the markers flip it
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
 
  private:
-  Ref<AnimalEnemyDeath> isdead_;
+  SKY_FIELD(Ref<AnimalEnemyDeath>, isdead_);
 };
 
 /// On the walking object: a body that lands on it stomps it, bounces off as from a platform, and
@@ -27,15 +26,14 @@ class AnimalEnemyScript : public Behaviour {
 class AnimalEnemyDeath : public Behaviour {
   SKY_COMPONENT(AnimalEnemyDeath)
  public:
-  float jumpForce = 10;
-  ObjectRef enemy;  // the whole enemy, destroyed at the end
-  Ref<AudioSource> audio_dead;
-  Ref<Animator> anim_;  // may be empty
-  bool is_dead = false;
+  SKY_FIELD(float, jumpForce) = 10;
+  SKY_FIELD(ObjectRef, enemy);  // the whole enemy, destroyed at the end
+  SKY_FIELD(Ref<AudioSource>, audio_dead);
+  SKY_FIELD(Ref<Animator>, anim_);  // may be empty
+  SKY_FIELD(bool, is_dead) = false;
 
   void onStart() override;
   void onContact(const Contact2D& contact) override;
-  void describe(Describer& d) override;
 
   static constexpr float kRemoveAfter = 1.5f;
 
@@ -47,23 +45,21 @@ class AnimalEnemyDeath : public Behaviour {
 class ChangeDirectionENemy : public Behaviour {
   SKY_COMPONENT(ChangeDirectionENemy)
  public:
-  Ref<AnimalEnemyScript> enemy;
-  ObjectRef enemy_transform;  // turned to face the walking direction
+  SKY_FIELD(Ref<AnimalEnemyScript>, enemy);
+  SKY_FIELD(ObjectRef, enemy_transform);  // turned to face the walking direction
 
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 };
 
 /// The turtle's marker: turns it back as above, and shows or hides its spikes with the direction.
 class ChangeDirectionEnemyTurtle : public Behaviour {
   SKY_COMPONENT(ChangeDirectionEnemyTurtle)
  public:
-  Ref<AnimalEnemyScript> enemy;
-  ObjectRef enemy_transform;  // turned, and its box collider switched with the spikes
-  Ref<Animator> m_Animator;   // has "SpikesIn"
+  SKY_FIELD(Ref<AnimalEnemyScript>, enemy);
+  SKY_FIELD(ObjectRef, enemy_transform);  // turned, and its box collider switched with the spikes
+  SKY_FIELD(Ref<Animator>, m_Animator);   // has "SpikesIn"
 
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

@@ -10,11 +10,6 @@
 
 namespace sky {
 
-void Coin_Behaviour::describe(Describer& d) {
-  d.field("sceneCoins", sceneCoins);
-  d.field("audio_dead", audio_dead);
-}
-
 void Coin_Behaviour::onStart() {
   GameObject* counter = find(tags::kCoinsTextPath).get();
   sceneCoins = counter ? counter->get<S_U_Coins>() : nullptr;

@@ -11,18 +11,17 @@ class S_U_Coins;
 /// burst, inactive until then.
 class Coin_Behaviour : public Behaviour {
   SKY_COMPONENT(Coin_Behaviour)
+ private:
+  SKY_FIELD(Ref<S_U_Coins>, sceneCoins);
+
  public:
-  Ref<AudioSource> audio_dead;
+  SKY_FIELD(Ref<AudioSource>, audio_dead);
 
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 
   static constexpr int kMostStored = 99999;
   static constexpr float kRemoveAfter = 0.2f;
-
- private:
-  Ref<S_U_Coins> sceneCoins;
 };
 
 }  // namespace sky

@@ -6,13 +6,6 @@
 
 namespace sky {
 
-void firePlatform::describe(Describer& d) {
-  d.field("fire1", fire1);
-  d.field("fire2", fire2);
-  d.field("animator1", animator1);
-  d.field("animator2", animator2);
-}
-
 // The landing test of the bounce rule, and nothing else: no body is needed, no tag is tested.
 void firePlatform::onContact(const Contact2D& contact) {
   if (contact.relativeVelocity.y > 0) return;

@@ -11,11 +11,10 @@ class firePlatform : public Behaviour {
   SKY_COMPONENT(firePlatform)
  public:
   // The two flames, set on the template: each a box collider and an animator with "isOn".
-  ObjectRef fire1;
-  ObjectRef fire2;
+  SKY_FIELD(ObjectRef, fire1);
+  SKY_FIELD(ObjectRef, fire2);
 
   void onContact(const Contact2D& contact) override;
-  void describe(Describer& d) override;
 
   static constexpr float kBurnSeconds = 0.5f;
 
@@ -25,8 +24,8 @@ class firePlatform : public Behaviour {
   Sequence FadeOut3(float duration);
   Sequence fade(size_t child, float duration);
 
-  Ref<Animator> animator1;  // never assigned or read while the game runs
-  Ref<Animator> animator2;
+  SKY_FIELD(Ref<Animator>, animator1);  // never assigned or read while the game runs
+  SKY_FIELD(Ref<Animator>, animator2);
 };
 
 }  // namespace sky

@@ -14,11 +14,6 @@ Ref<AudioSource> soundTagged(Behaviour& self, const char* tag) {
 
 // ---- Platform ----
 
-void Platform::describe(Describer& d) {
-  d.field("jumpForce", jumpForce);
-  d.field("audio_jump", audio_jump);
-}
-
 void Platform::onStart() { audio_jump = soundTagged(*this, tags::kJumpSound); }
 
 void Platform::onContact(const Contact2D& contact) {
@@ -29,11 +24,6 @@ void Platform::onContact(const Contact2D& contact) {
 }
 
 // ---- FallPlatform ----
-
-void FallPlatform::describe(Describer& d) {
-  d.field("jumpForce", jumpForce);
-  d.field("activate", activate);
-}
 
 void FallPlatform::onContact(const Contact2D& contact) {
   Rigidbody2D* body = landingBody(contact);
@@ -54,12 +44,6 @@ Sequence FallPlatform::activateAfter(double seconds) {
 }
 
 // ---- JumpTable ----
-
-void JumpTable::describe(Describer& d) {
-  d.field("m_Animator", m_Animator);
-  d.field("jumpForce", jumpForce);
-  d.field("audio_jumper", audio_jumper);
-}
 
 void JumpTable::onStart() {
   m_Animator = gameObject().get<Animator>();

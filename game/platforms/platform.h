@@ -9,49 +9,50 @@ namespace sky {
 class Platform : public Behaviour {
   SKY_COMPONENT(Platform)
  public:
-  float jumpForce = 10;
+  SKY_FIELD(float, jumpForce) = 10;
 
   void onStart() override;
   void onContact(const Contact2D& contact) override;
-  void describe(Describer& d) override;
 
  private:
-  Ref<AudioSource> audio_jump;
+  SKY_FIELD(Ref<AudioSource>, audio_jump);
 };
 
 /// The falling platform: bounces, and 0.3 s after a landing starts to sink for good.
 class FallPlatform : public Behaviour {
   SKY_COMPONENT(FallPlatform)
  public:
-  float jumpForce = 10;
+  SKY_FIELD(float, jumpForce) = 10;
 
   void onContact(const Contact2D& contact) override;
   void onFrame() override;
-  void describe(Describer& d) override;
   bool sinking() const { return activate; }
 
  private:
   Sequence activateAfter(double seconds);
 
-  bool activate = false;
+  SKY_FIELD(bool, activate) = false;
 };
 
 /// The spring on a plain platform: bounces with its own force, springs its animation, and plays
 /// the shared spring sound.
 class JumpTable : public Behaviour {
   SKY_COMPONENT(JumpTable)
- public:
-  float jumpForce = 10;
+ private:
+  SKY_FIELD(Ref<Animator>, m_Animator);
 
+ public:
+  SKY_FIELD(float, jumpForce) = 10;
+
+ private:
+  SKY_FIELD(Ref<AudioSource>, audio_jumper);
+
+ public:
   void onStart() override;
   void onContact(const Contact2D& contact) override;
-  void describe(Describer& d) override;
 
  private:
   Sequence releaseAfter(double seconds);
-
-  Ref<Animator> m_Animator;
-  Ref<AudioSource> audio_jumper;
 };
 
 }  // namespace sky

@@ -6,11 +6,6 @@
 
 namespace sky {
 
-void S_U_Coins::describe(Describer& d) {
-  d.field("Coins_", Coins_);
-  d.field("coin", coin);
-}
-
 void S_U_Coins::onStart() {
   Coins_ = gameObject().get<Text>();
   coin = engine().store().getInt(keys::kPlayerCoins, 0);

@@ -8,15 +8,14 @@ namespace sky {
 /// purse and which every coin taken overwrites.
 class S_U_Coins : public Behaviour {
   SKY_COMPONENT(S_U_Coins)
+ private:
+  SKY_FIELD(Ref<Text>, Coins_);
+
  public:
-  int coin = 0;
+  SKY_FIELD(int, coin) = 0;
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
-
- private:
-  Ref<Text> Coins_;
 };
 
 }  // namespace sky

@@ -31,14 +31,6 @@ float endingWarning(float time) { return std::clamp(time, 0.0f, 1.0f); }
 
 // ---- Borrocopter ----
 
-void Borrocopter::describe(Describer& d) {
-  d.field("player", player);
-  d.field("player_GO_", player_GO_);
-  d.field("gorrocop", gorrocop);
-  d.field("child", child);
-  d.field("multiplier", multiplier);
-}
-
 void Borrocopter::onStart() {
   player_GO_ = findWithTag(tags::kPlayer);
   player = player_GO_ ? player_GO_->get<Player>() : nullptr;
@@ -77,14 +69,6 @@ Sequence Borrocopter::Invenciblelayer(float time) {
 
 // ---- RocketScript ----
 
-void RocketScript::describe(Describer& d) {
-  d.field("player_controller", player_controller);
-  d.field("rocket", rocket);
-  d.field("player_death_collider", player_death_collider);
-  d.field("child", child);
-  d.field("multiplier", multiplier);
-}
-
 void RocketScript::onStart() {
   player_death_collider = find(tags::kPlayerName);
   player_controller = player_death_collider ? player_death_collider->get<Player>() : nullptr;
@@ -121,14 +105,6 @@ Sequence RocketScript::Invenciblelayer(float time) {
 }
 
 // ---- Inbulnerable ----
-
-void Inbulnerable::describe(Describer& d) {
-  d.field("player", player);
-  d.field("player_GO_", player_GO_);
-  d.field("gorrocop", gorrocop);
-  d.field("child", child);
-  d.field("multiplier", multiplier);
-}
 
 void Inbulnerable::onStart() {
   player_GO_ = findWithTag(tags::kPlayer);

@@ -16,25 +16,28 @@ namespace sky {
 /// The propeller hat: lifts and protects the player for 3.4 s × the multiplier.
 class Borrocopter : public Behaviour {
   SKY_COMPONENT(Borrocopter)
- public:
-  ObjectRef child;  // the pickup's visible part
+ private:
+  SKY_FIELD(Ref<Player>, player);
+  SKY_FIELD(ObjectRef, player_GO_);  // the player object during start, then its hit area
+  SKY_FIELD(ObjectRef, gorrocop);    // the hat on the player (child 3)
 
+ public:
+  SKY_FIELD(ObjectRef, child);  // the pickup's visible part
+
+ private:
+  SKY_FIELD(float, multiplier) = 0;
+  PowerTakings takings_;
+
+ public:
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
   void onRemoval() override;
-  void describe(Describer& d) override;
 
   static constexpr float kBaseSeconds = 3.4f;
 
  private:
   Sequence ExecuteAfterTime(float time);
   Sequence Invenciblelayer(float time);
-
-  Ref<Player> player;
-  ObjectRef player_GO_;  // the player object during start, then its hit area
-  ObjectRef gorrocop;    // the hat on the player (child 3)
-  float multiplier = 0;
-  PowerTakings takings_;
 };
 
 /// The rocket: lifts the player at the rocket rate for 4 s × the multiplier with both of its box
@@ -42,50 +45,56 @@ class Borrocopter : public Behaviour {
 /// holds the player between the walls meanwhile).
 class RocketScript : public Behaviour {
   SKY_COMPONENT(RocketScript)
- public:
-  ObjectRef child;
+ private:
+  SKY_FIELD(Ref<Player>, player_controller);
+  SKY_FIELD(ObjectRef, rocket);                 // the rocket on the player (child 2)
+  SKY_FIELD(ObjectRef, player_death_collider);  // the player object during start, then its hit area
 
+ public:
+  SKY_FIELD(ObjectRef, child);
+
+ private:
+  SKY_FIELD(float, multiplier) = 0;
+  PowerTakings takings_;
+
+ public:
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
   void onRemoval() override;
-  void describe(Describer& d) override;
 
   static constexpr float kBaseSeconds = 4.0f;
 
  private:
   Sequence ExecuteAfterTime(float time);
   Sequence Invenciblelayer(float time);
-
-  Ref<Player> player_controller;
-  ObjectRef rocket;                 // the rocket on the player (child 2)
-  ObjectRef player_death_collider;  // the player object during start, then its hit area
-  float multiplier = 0;
-  PowerTakings takings_;
 };
 
 /// Invulnerability: protects the player, and shows the bubble, for 5.4 s × the multiplier and the
 /// 0.7 s that follow.
 class Inbulnerable : public Behaviour {
   SKY_COMPONENT(Inbulnerable)
- public:
-  ObjectRef child;
+ private:
+  SKY_FIELD(Ref<Player>, player);
+  SKY_FIELD(ObjectRef, player_GO_);  // the player object during start, then its hit area (unused after)
+  SKY_FIELD(ObjectRef, gorrocop);    // the shield on the player (child 5)
 
+ public:
+  SKY_FIELD(ObjectRef, child);
+
+ private:
+  SKY_FIELD(float, multiplier) = 0;
+  PowerTakings takings_;
+
+ public:
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
   void onRemoval() override;
-  void describe(Describer& d) override;
 
   static constexpr float kBaseSeconds = 5.4f;
 
  private:
   Sequence ExecuteAfterTime(float time);
   Sequence Invenciblelayer(float time);
-
-  Ref<Player> player;
-  ObjectRef player_GO_;  // the player object during start, then its hit area (unused after)
-  ObjectRef gorrocop;    // the shield on the player (child 5)
-  float multiplier = 0;
-  PowerTakings takings_;
 };
 
 /// The grace period after every power: it never scales with the upgrades.

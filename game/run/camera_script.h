@@ -7,7 +7,7 @@ namespace sky {
 class CameraScript : public Behaviour {
   SKY_COMPONENT(CameraScript)
  public:
-  ObjectRef player;
+  SKY_FIELD(ObjectRef, player);
 
   void onFrame() override {
     if (GameObject* p = player.get()) {
@@ -15,7 +15,6 @@ class CameraScript : public Behaviour {
       gameObject().transform().setPosition({at.x, at.y, -10});
     }
   }
-  void describe(Describer& d) override { d.field("player", player); }
 };
 
 }  // namespace sky

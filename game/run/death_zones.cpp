@@ -37,15 +37,6 @@ void kill(Ref<Animator>& animator, Ref<Player>& controller) {
 
 // ---- DeathZone ----
 
-void DeathZone::describe(Describer& d) {
-  d.field("m_Animator", m_Animator);
-  d.field("player_controller", player_controller);
-  d.field("player", player);
-  d.field("is_collision", is_collision);
-  d.field("death_panel", death_panel);
-  d.field("audio_dead", audio_dead);
-}
-
 void DeathZone::onStart() { linkPlayer(*this); }
 
 void DeathZone::onTriggerEnter(Collider2D& other) {
@@ -57,18 +48,6 @@ void DeathZone::onTriggerEnter(Collider2D& other) {
 }
 
 // ---- PlayerDeath ----
-
-void PlayerDeath::describe(Describer& d) {
-  d.field("camera", camera);
-  d.field("m_Animator", m_Animator);
-  d.field("player_controller", player_controller);
-  d.field("player", player);
-  d.field("is_collision", is_collision);
-  d.field("death_panel", death_panel);
-  d.field("audio_dead", audio_dead);
-  d.field("counter", counter);
-  d.field("columnHalfWidth", columnHalfWidth);
-}
 
 void PlayerDeath::onStart() { linkPlayer(*this); }
 
@@ -155,11 +134,6 @@ std::optional<Span> ySpan(const Collider2D& collider) {
 }
 
 }  // namespace
-
-void DeathPlatformZone::describe(Describer& d) {
-  d.field("next_wall", next_wall);
-  d.field("next_left_wall", next_left_wall);
-}
 
 float DeathPlatformZone::line() const {
   const BoxCollider2D* box = gameObject().get<BoxCollider2D>();

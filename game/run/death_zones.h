@@ -13,16 +13,15 @@ namespace sky {
 class DeathZone final : public Behaviour {
   SKY_COMPONENT(DeathZone)
  public:
-  Ref<Animator> m_Animator;
-  Ref<Player> player_controller;
-  ObjectRef player;
-  bool is_collision = false;
-  ObjectRef death_panel;
-  Ref<AudioSource> audio_dead;
+  SKY_FIELD(Ref<Animator>, m_Animator);
+  SKY_FIELD(Ref<Player>, player_controller);
+  SKY_FIELD(ObjectRef, player);
+  SKY_FIELD(bool, is_collision) = false;
+  SKY_FIELD(ObjectRef, death_panel);
+  SKY_FIELD(Ref<AudioSource>, audio_dead);
 
   void onStart() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 };
 
 /// The bottom zone: trails below the camera, jumping there about once a second, and kills the
@@ -33,22 +32,21 @@ class DeathZone final : public Behaviour {
 class PlayerDeath : public Behaviour {
   SKY_COMPONENT(PlayerDeath)
  public:
-  ObjectRef camera;
-  Ref<Animator> m_Animator;
-  Ref<Player> player_controller;
-  ObjectRef player;
-  bool is_collision = false;
-  ObjectRef death_panel;
-  Ref<AudioSource> audio_dead;
-  float counter = 0;
+  SKY_FIELD(ObjectRef, camera);
+  SKY_FIELD(Ref<Animator>, m_Animator);
+  SKY_FIELD(Ref<Player>, player_controller);
+  SKY_FIELD(ObjectRef, player);
+  SKY_FIELD(bool, is_collision) = false;
+  SKY_FIELD(ObjectRef, death_panel);
+  SKY_FIELD(Ref<AudioSource>, audio_dead);
+  SKY_FIELD(float, counter) = 0;
   // Half the play column's width about the camera's x (set on the scene): a player beyond it has
   // left the level.
-  float columnHalfWidth = 3.35f;
+  SKY_FIELD(float, columnHalfWidth) = 3.35f;
 
   void onStart() override;
   void onFrame() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 
   /// The zone's distance below the camera for the view the camera shows now.
   float belowCamera() const;
@@ -76,13 +74,12 @@ class PlayerDeath : public Behaviour {
 class DeathPlatformZone : public Behaviour {
   SKY_COMPONENT(DeathPlatformZone)
  public:
-  ObjectRef next_wall;
-  ObjectRef next_left_wall;
+  SKY_FIELD(ObjectRef, next_wall);
+  SKY_FIELD(ObjectRef, next_left_wall);
 
   void onLoad() override;
   void onPhysicsStep() override;
   void onTriggerEnter(Collider2D& other) override;
-  void describe(Describer& d) override;
 
   /// Top of this object's box collider in world y (the line below which everything recycles);
   /// -infinity without a box.

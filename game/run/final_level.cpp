@@ -16,24 +16,6 @@ void addTextAlpha(const ObjectRef& ref, float amount) {
 }
 }  // namespace
 
-void FinalLevel::describe(Describer& d) {
-  d.field("image", image);
-  d.field("borrocopter", borrocopter);
-  d.field("player_controller", player_controller);
-  d.field("is_collision", is_collision);
-  d.field("level_complete", level_complete);
-  d.field("high_score_text", high_score_text);
-  d.field("virtual_camera", virtual_camera);
-  d.field("menu_buttom", menu_buttom);
-  d.field("next_level_menu", next_level_menu);
-  d.field("shop_menu", shop_menu);
-  d.field("follow_Camera", follow_Camera);
-  d.field("trophy", trophy);
-  d.field("final_game_audio", final_game_audio);
-  d.field("can_show_trophy", can_show_trophy);
-  d.field("partycles_win", partycles_win);
-}
-
 void FinalLevel::Exeute() {
   startSequence(ButtomMenu(3.5f));
   startSequence(ButtomNextLevel(3.0f));

@@ -15,25 +15,25 @@ class Player;
 class FinalLevel : public Behaviour {
   SKY_COMPONENT(FinalLevel)
  public:
-  Ref<Image> image;
-  ObjectRef borrocopter;  // not read
-  Ref<Player> player_controller;
-  bool is_collision = false;
-  ObjectRef level_complete;           // carries a Text
-  ObjectRef high_score_text;          // carries a Text
-  Ref<VirtualCamera> virtual_camera;  // not read
-  ObjectRef menu_buttom;
-  ObjectRef next_level_menu;
-  ObjectRef shop_menu, follow_Camera;  // not read
-  ObjectRef trophy;                    // carries an Image
-  Ref<AudioSource> final_game_audio;   // not read
-  bool can_show_trophy = false;
-  ObjectRef partycles_win;
+  SKY_FIELD(Ref<Image>, image);
+  SKY_FIELD(ObjectRef, borrocopter);  // not read
+  SKY_FIELD(Ref<Player>, player_controller);
+  SKY_FIELD(bool, is_collision) = false;
+  SKY_FIELD(ObjectRef, level_complete);           // carries a Text
+  SKY_FIELD(ObjectRef, high_score_text);          // carries a Text
+  SKY_FIELD(Ref<VirtualCamera>, virtual_camera);  // not read
+  SKY_FIELD(ObjectRef, menu_buttom);
+  SKY_FIELD(ObjectRef, next_level_menu);
+  SKY_FIELD(ObjectRef, shop_menu);                // not read
+  SKY_FIELD(ObjectRef, follow_Camera);            // not read
+  SKY_FIELD(ObjectRef, trophy);                   // carries an Image
+  SKY_FIELD(Ref<AudioSource>, final_game_audio);  // not read
+  SKY_FIELD(bool, can_show_trophy) = false;
+  SKY_FIELD(ObjectRef, partycles_win);
 
   /// Starts the screen; called again on every physics step while the dead player holds a new best.
   void Exeute();
   void onFrame() override;
-  void describe(Describer& d) override;
 
   static constexpr float kTextFade = 0.02f;    // alpha per frame
   static constexpr float kImageFade = 0.002f;  // twice a frame, up to the first value not below 0.5

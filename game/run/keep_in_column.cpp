@@ -5,11 +5,6 @@
 
 namespace sky {
 
-void C_KeepInColumn::describe(Describer& d) {
-  d.field("left", left);
-  d.field("right", right);
-}
-
 void C_KeepInColumn::onPhysicsStep() {
   const BoxCollider2D* box = gameObject().get<BoxCollider2D>();
   Rigidbody2D* body = gameObject().get<Rigidbody2D>();

@@ -9,11 +9,10 @@ namespace sky {
 class C_KeepInColumn : public Behaviour {
   SKY_COMPONENT(C_KeepInColumn)
  public:
-  float left = -2.88f;  // object x limits: the walls' inner faces less the body's half width
-  float right = 2.88f;
+  SKY_FIELD(float, left) = -2.88f;  // object x limits: the walls' inner faces less the body's half width
+  SKY_FIELD(float, right) = 2.88f;
 
   void onPhysicsStep() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

@@ -13,57 +13,6 @@
 
 namespace sky {
 
-void Player::describe(Describer& d) {
-  d.field("final_lvl", final_lvl);
-  d.field("movement_speed", movement_speed);
-  d.field("rb", rb);
-  d.field("go_down_sprite", go_down_sprite);
-  d.field("go_up_sprite", go_up_sprite);
-  d.field("go_down_sprite_1", go_down_sprite_1);
-  d.field("go_up_sprite_1", go_up_sprite_1);
-  d.field("go_down_sprite_2", go_down_sprite_2);
-  d.field("go_up_sprite_2", go_up_sprite_2);
-  d.field("go_down_sprite_3", go_down_sprite_3);
-  d.field("go_up_sprite_3", go_up_sprite_3);
-  d.field("go_down_sprite_4", go_down_sprite_4);
-  d.field("go_up_sprite_4", go_up_sprite_4);
-  d.field("go_down_sprite_5", go_down_sprite_5);
-  d.field("go_up_sprite_5", go_up_sprite_5);
-  d.field("go_down_sprite_6", go_down_sprite_6);
-  d.field("go_up_sprite_6", go_up_sprite_6);
-  d.field("go_down_sprite_7", go_down_sprite_7);
-  d.field("go_up_sprite_7", go_up_sprite_7);
-  d.field("movement", movement);
-  d.field("borrocopter_is_active", borrocopter_is_active);
-  d.field("rocket_is_active", rocket_is_active);
-  d.field("head", head);
-  d.field("can_move", can_move);
-  d.field("deadth", deadth);
-  d.field("noDamage", noDamage);
-  d.field("sound_dead", sound_dead);
-  d.field("retry_butttom", retry_butttom);
-  d.field("menu_buttom", menu_buttom);
-  d.field("shop_buttom", shop_buttom);
-  d.field("annoucement_buttom", annoucement_buttom);
-  d.field("Score_1", Score_1);
-  d.field("Score_2", Score_2);
-  d.field("normal_annoucement", normal_annoucement);
-  d.field("character", character);
-  d.field("ghost", ghost);
-  d.field("particle_jump", particle_jump);
-  d.field("audio_dead", audio_dead);
-  d.field("partycles_dead", partycles_dead);
-  d.field("FinalGround", FinalGround);
-  d.field("final_panel", final_panel);
-  d.field("Button_Pause", Button_Pause);
-  d.field("activateGiro", activateGiro);
-  d.field("lastScore", lastScore);
-  d.field("sound", sound);
-  d.field("ads_", ads_);
-  d.field("replays", replays);
-  d.field("normal_ad", normal_ad);
-}
-
 void Player::onStart() {
   rb = gameObject().get<Rigidbody2D>();
   Store& store = engine().store();

@@ -17,46 +17,60 @@ class AD_rewarded_video;
 class Player : public Behaviour {
   SKY_COMPONENT(Player)
  public:
-  Ref<FinalLevel> final_lvl;
-  float movement_speed = 5;
-  Ref<Rigidbody2D> rb;
-  Sprite go_down_sprite;
-  Sprite go_up_sprite;
+  SKY_FIELD(Ref<FinalLevel>, final_lvl);
+  SKY_FIELD(float, movement_speed) = 5;
+  SKY_FIELD(Ref<Rigidbody2D>, rb);
+  SKY_FIELD(Sprite, go_down_sprite);
+  SKY_FIELD(Sprite, go_up_sprite);
   // Falling and rising sprites of skins 1..7, in pairs.
-  Sprite go_down_sprite_1, go_up_sprite_1, go_down_sprite_2, go_up_sprite_2, go_down_sprite_3, go_up_sprite_3,
-      go_down_sprite_4, go_up_sprite_4, go_down_sprite_5, go_up_sprite_5, go_down_sprite_6, go_up_sprite_6,
-      go_down_sprite_7, go_up_sprite_7;
-  float movement = 0;
-  bool borrocopter_is_active = false;
-  bool rocket_is_active = false;
-  ObjectRef head;
-  bool can_move = true;
-  bool deadth = false;
-  bool noDamage = false;
-  bool sound_dead = true;
-  ObjectRef retry_butttom, menu_buttom, shop_buttom;
-  ObjectRef annoucement_buttom;
-  ObjectRef Score_1, Score_2;
-  ObjectRef normal_annoucement;
-  ObjectRef character, ghost;
-  Ref<ParticleSystem> particle_jump;
-  Ref<AudioSource> audio_dead;
-  ObjectRef partycles_dead;
-  ObjectRef FinalGround;
-  ObjectRef final_panel;
-  ObjectRef Button_Pause;
-  bool activateGiro = false;
-  float lastScore = 0;
-  Ref<AudioSource> sound;
-  Ref<AD_rewarded_video> ads_;
-  int replays = 0;
-  int normal_ad = 0;
+  SKY_FIELD(Sprite, go_down_sprite_1);
+  SKY_FIELD(Sprite, go_up_sprite_1);
+  SKY_FIELD(Sprite, go_down_sprite_2);
+  SKY_FIELD(Sprite, go_up_sprite_2);
+  SKY_FIELD(Sprite, go_down_sprite_3);
+  SKY_FIELD(Sprite, go_up_sprite_3);
+  SKY_FIELD(Sprite, go_down_sprite_4);
+  SKY_FIELD(Sprite, go_up_sprite_4);
+  SKY_FIELD(Sprite, go_down_sprite_5);
+  SKY_FIELD(Sprite, go_up_sprite_5);
+  SKY_FIELD(Sprite, go_down_sprite_6);
+  SKY_FIELD(Sprite, go_up_sprite_6);
+  SKY_FIELD(Sprite, go_down_sprite_7);
+  SKY_FIELD(Sprite, go_up_sprite_7);
+  SKY_FIELD(float, movement) = 0;
+  SKY_FIELD(bool, borrocopter_is_active) = false;
+  SKY_FIELD(bool, rocket_is_active) = false;
+  SKY_FIELD(ObjectRef, head);
+  SKY_FIELD(bool, can_move) = true;
+  SKY_FIELD(bool, deadth) = false;
+  SKY_FIELD(bool, noDamage) = false;
+  SKY_FIELD(bool, sound_dead) = true;
+  SKY_FIELD(ObjectRef, retry_butttom);
+  SKY_FIELD(ObjectRef, menu_buttom);
+  SKY_FIELD(ObjectRef, shop_buttom);
+  SKY_FIELD(ObjectRef, annoucement_buttom);
+  SKY_FIELD(ObjectRef, Score_1);
+  SKY_FIELD(ObjectRef, Score_2);
+  SKY_FIELD(ObjectRef, normal_annoucement);
+  SKY_FIELD(ObjectRef, character);
+  SKY_FIELD(ObjectRef, ghost);
+  SKY_FIELD(Ref<ParticleSystem>, particle_jump);
+  SKY_FIELD(Ref<AudioSource>, audio_dead);
+  SKY_FIELD(ObjectRef, partycles_dead);
+  SKY_FIELD(ObjectRef, FinalGround);
+  SKY_FIELD(ObjectRef, final_panel);
+  SKY_FIELD(ObjectRef, Button_Pause);
+  SKY_FIELD(bool, activateGiro) = false;
+  SKY_FIELD(float, lastScore) = 0;
+  SKY_FIELD(Ref<AudioSource>, sound);
+  SKY_FIELD(Ref<AD_rewarded_video>, ads_);
+  SKY_FIELD(int, replays) = 0;
+  SKY_FIELD(int, normal_ad) = 0;
 
   void onStart() override;
   /// Gathers the finger's movement of frames that have no physics step.
   void onFrame() override;
   void onPhysicsStep() override;
-  void describe(Describer& d) override;
 
   static constexpr float kFallCap = -12;
   static constexpr float kMaxHorizontal = 30;

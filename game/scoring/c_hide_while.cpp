@@ -2,11 +2,6 @@
 
 namespace sky {
 
-void C_HideWhile::describe(Describer& d) {
-  d.field("targets", targets);
-  d.field("whileShown", whileShown);
-}
-
 void C_HideWhile::onFrame() {
   const GameObject* shown = whileShown.get();
   const bool hide = shown && shown->activeInHierarchy();

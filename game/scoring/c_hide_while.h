@@ -10,11 +10,10 @@ namespace sky {
 class C_HideWhile : public Behaviour {
   SKY_COMPONENT(C_HideWhile)
  public:
-  std::vector<ObjectRef> targets;
-  ObjectRef whileShown;
+  SKY_FIELD(std::vector<ObjectRef>, targets);
+  SKY_FIELD(ObjectRef, whileShown);
 
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

@@ -6,8 +6,6 @@
 
 namespace sky {
 
-void C_RunScore::describe(Describer& d) { d.field("player", player); }
-
 void C_RunScore::onFrame() {
   const Player* p = player.get();
   Text* t = gameObject().get<Text>();

@@ -10,11 +10,10 @@ class Player;
 class C_RunScore : public Behaviour {
   SKY_COMPONENT(C_RunScore)
  public:
-  Ref<Player> player;
+  SKY_FIELD(Ref<Player>, player);
 
   void onStart() override { onFrame(); }
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

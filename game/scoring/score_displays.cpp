@@ -16,12 +16,6 @@ void showOwn(Behaviour& b, const std::string& content) {
 
 // ---- S_U_Score ----
 
-void S_U_Score::describe(Describer& d) {
-  d.field("score", score);
-  d.field("pos", pos);
-  d.field("lastScore", lastScore);
-}
-
 void S_U_Score::onStart() {
   score = gameObject().get<Text>();
   lastScore = 0;
@@ -40,12 +34,6 @@ void S_U_Score::onFrame() {
 }
 
 // ---- S_U_HighScore ----
-
-void S_U_HighScore::describe(Describer& d) {
-  d.field("high_score", high_score);
-  d.field("pos", pos);
-  d.field("lastScore", lastScore);
-}
 
 void S_U_HighScore::onStart() {
   high_score = gameObject().get<Text>();
@@ -76,16 +64,6 @@ void S_S_Fruit::onFrame() { showOwn(*this, std::to_string(engine().store().getIn
 
 // ---- S_P_Death_Skin ----
 
-void S_P_Death_Skin::describe(Describer& d) {
-  d.field("Skin_1", Skin_1);
-  d.field("Skin_2", Skin_2);
-  d.field("Skin_3", Skin_3);
-  d.field("Skin_4", Skin_4);
-  d.field("Skin_5", Skin_5);
-  d.field("Skin_6", Skin_6);
-  d.field("Skin_7", Skin_7);
-}
-
 void S_P_Death_Skin::onFrame() {
   const Sprite* skins[] = {&Skin_1, &Skin_2, &Skin_3, &Skin_4, &Skin_5, &Skin_6, &Skin_7};
   const int index = engine().store().getInt(keys::kPlayerSkin, 0);
@@ -94,13 +72,6 @@ void S_P_Death_Skin::onFrame() {
 }
 
 // ---- SliderLevelScript ----
-
-void SliderLevelScript::describe(Describer& d) {
-  d.field("end_level", end_level);
-  d.field("current_points", current_points);
-  d.field("slider", slider);
-  d.field("player", player);
-}
 
 void SliderLevelScript::onStart() {
   Slider* s = slider.get();

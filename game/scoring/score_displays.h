@@ -12,13 +12,12 @@ namespace sky {
 class S_U_Score : public Behaviour {
   SKY_COMPONENT(S_U_Score)
  public:
-  Ref<Text> score;  // its own, taken on start
-  ObjectRef pos;
-  float lastScore = 0;
+  SKY_FIELD(Ref<Text>, score);  // its own, taken on start
+  SKY_FIELD(ObjectRef, pos);
+  SKY_FIELD(float, lastScore) = 0;
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 /// The best score; once the tracked object climbs above it, the height reached, in red for the rest
@@ -26,13 +25,12 @@ class S_U_Score : public Behaviour {
 class S_U_HighScore : public Behaviour {
   SKY_COMPONENT(S_U_HighScore)
  public:
-  Ref<Text> high_score;  // its own, taken on start
-  ObjectRef pos;
-  float lastScore = 0;
+  SKY_FIELD(Ref<Text>, high_score);  // its own, taken on start
+  SKY_FIELD(ObjectRef, pos);
+  SKY_FIELD(float, lastScore) = 0;
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 /// The best score ("Player Score"), once on start.
@@ -54,24 +52,28 @@ class S_S_Fruit : public Behaviour {
 class S_P_Death_Skin : public Behaviour {
   SKY_COMPONENT(S_P_Death_Skin)
  public:
-  Sprite Skin_1, Skin_2, Skin_3, Skin_4, Skin_5, Skin_6, Skin_7;
+  SKY_FIELD(Sprite, Skin_1);
+  SKY_FIELD(Sprite, Skin_2);
+  SKY_FIELD(Sprite, Skin_3);
+  SKY_FIELD(Sprite, Skin_4);
+  SKY_FIELD(Sprite, Skin_5);
+  SKY_FIELD(Sprite, Skin_6);
+  SKY_FIELD(Sprite, Skin_7);
 
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 /// The tracked object's height against the height of the level's end.
 class SliderLevelScript : public Behaviour {
   SKY_COMPONENT(SliderLevelScript)
  public:
-  ObjectRef end_level;
-  float current_points = 0;
-  Ref<Slider> slider;
-  ObjectRef player;
+  SKY_FIELD(ObjectRef, end_level);
+  SKY_FIELD(float, current_points) = 0;
+  SKY_FIELD(Ref<Slider>, slider);
+  SKY_FIELD(ObjectRef, player);
 
   void onStart() override;
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

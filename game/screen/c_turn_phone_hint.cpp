@@ -4,8 +4,6 @@
 
 namespace sky {
 
-void C_TurnPhoneHint::describe(Describer& d) { d.field("hint", hint); }
-
 bool C_TurnPhoneHint::sideways(Engine& engine) {
   const Screen& s = currentScreen(engine);
   return engine.device().platform() == PlatformKind::Phone && s.width > s.height;

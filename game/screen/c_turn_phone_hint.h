@@ -9,12 +9,11 @@ namespace sky {
 class C_TurnPhoneHint : public Behaviour {
   SKY_COMPONENT(C_TurnPhoneHint)
  public:
-  ObjectRef hint;
+  SKY_FIELD(ObjectRef, hint);
 
   /// Whether the screen is a phone's held on its side.
   static bool sideways(Engine& engine);
   void onFrame() override;
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

@@ -14,7 +14,7 @@ bool usableWidth(float w) { return std::isfinite(w) && w > 0; }
 
 }  // namespace
 
-void S_C_CameraRatio::validate(std::vector<std::string>& errors) const {
+void S_C_CameraRatio::check(std::vector<std::string>& errors) const {
   if (!gameObject().get<VirtualCamera>())
     errors.push_back(gameObject().path() + ": S_C_CameraRatio needs a VirtualCamera on its object");
 }

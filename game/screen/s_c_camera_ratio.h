@@ -14,7 +14,7 @@ class S_C_CameraRatio : public Behaviour {
  public:
   void onStart() override;
   void onFrame() override;
-  void validate(std::vector<std::string>& errors) const override;
+  void check(std::vector<std::string>& errors) const override;
 
   /// The widest shape fitted as it is, 3:4 (a tablet). A wider screen (a landscape window) gets
   /// the lens of this shape: it keeps a tablet's height of world and sees past the column at both

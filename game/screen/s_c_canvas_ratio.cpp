@@ -5,15 +5,7 @@
 
 namespace sky {
 
-void S_C_CanvasRatio::describe(Describer& d) {
-  d.field("panel", panel);
-  d.value("safeArea", FieldValue::listOf({FieldValue::of(safeArea.x), FieldValue::of(safeArea.y),
-                                          FieldValue::of(safeArea.width), FieldValue::of(safeArea.height)}));
-  d.value("minAnchor", describeVec2(minAnchor));
-  d.value("maxAnchor", describeVec2(maxAnchor));
-}
-
-void S_C_CanvasRatio::validate(std::vector<std::string>& errors) const {
+void S_C_CanvasRatio::check(std::vector<std::string>& errors) const {
   if (!gameObject().get<RectTransform>())
     errors.push_back(gameObject().path() + ": S_C_CanvasRatio needs a RectTransform on its object");
 }

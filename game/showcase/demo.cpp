@@ -23,66 +23,8 @@ void moveUp(GameObject& object, float dy) {
 
 }  // namespace
 
-void Demo::describe(Describer& d) {
-  d.field("audioSource", audioSource);
-  d.field("jumpSounds", jumpSounds);
-  d.field("playerSprites", playerSprites);
-  d.field("player", player);
-  d.field("playerSpriteRenderer", playerSpriteRenderer);
-  d.field("playerGravity", playerGravity);
-  d.field("gravityMulti", gravityMulti);
-  d.field("jumpSoundIndex", jumpSoundIndex);
-  d.field("explosionSounds", explosionSounds);
-  d.field("explosionSprites", explosionSprites);
-  d.field("explosionSpriteRenderer", explosionSpriteRenderer);
-  d.field("explosionSpriteIndex", explosionSpriteIndex);
-  d.field("explosionSoundIndex", explosionSoundIndex);
-  d.field("aniExplosion", aniExplosion);
-  d.field("aniExplosionDelay", aniExplosionDelay);
-  d.field("coinSounds", coinSounds);
-  d.field("coinSprites", coinSprites);
-  d.field("coinSpriteRenderer", coinSpriteRenderer);
-  d.field("coinSpriteIndex", coinSpriteIndex);
-  d.field("coinSoundIndex", coinSoundIndex);
-  d.field("aniCoin", aniCoin);
-  d.field("aniCoinDelay", aniCoinDelay);
-  d.field("powerUpSounds", powerUpSounds);
-  d.field("powerUpSprites", powerUpSprites);
-  d.field("powerUpSpriteRenderer", powerUpSpriteRenderer);
-  d.field("powerUpSoundIndex", powerUpSoundIndex);
-  d.field("aniPowerUp", aniPowerUp);
-  d.field("aniPowerUpDelay", aniPowerUpDelay);
-  d.field("gameOverSounds", gameOverSounds);
-  d.field("gameOverSprites", gameOverSprites);
-  d.field("gameOverSpriteRenderer", gameOverSpriteRenderer);
-  d.field("gameOverGo", gameOverGo);
-  d.field("aniGameOver", aniGameOver);
-  d.field("aniGameOverDelay", aniGameOverDelay);
-  d.field("gameOverGravity", gameOverGravity);
-  d.field("gameOverGravityMulti", gameOverGravityMulti);
-  d.field("gameOverSoundIndex", gameOverSoundIndex);
-  d.field("laserSounds", laserSounds);
-  d.field("laserPrefab", laserPrefab);
-  d.field("laserSpawnPosition", laserSpawnPosition);
-  d.field("laserSoundIndex", laserSoundIndex);
-  d.field("shots", shots);
-}
-
-void Demo::validate(std::vector<std::string>& errors) const {
+void Demo::check(std::vector<std::string>& errors) const {
   const std::string at = gameObject().path() + ": Demo.";
-  const std::pair<const char*, bool> references[] = {
-      {"audioSource", bool(audioSource)},
-      {"player", bool(player)},
-      {"playerSpriteRenderer", bool(playerSpriteRenderer)},
-      {"explosionSpriteRenderer", bool(explosionSpriteRenderer)},
-      {"coinSpriteRenderer", bool(coinSpriteRenderer)},
-      {"powerUpSpriteRenderer", bool(powerUpSpriteRenderer)},
-      {"gameOverSpriteRenderer", bool(gameOverSpriteRenderer)},
-      {"gameOverGo", bool(gameOverGo)},
-      {"laserPrefab", bool(laserPrefab)},
-      {"laserSpawnPosition", bool(laserSpawnPosition)}};
-  for (auto& [name, set] : references)
-    if (!set) errors.push_back(at + name + " is not set");
   const std::pair<const char*, const std::vector<std::string>*> sounds[] = {
       {"jumpSounds", &jumpSounds},         {"explosionSounds", &explosionSounds},
       {"coinSounds", &coinSounds},         {"powerUpSounds", &powerUpSounds},

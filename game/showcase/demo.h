@@ -15,75 +15,75 @@ namespace sky {
 class Demo : public Behaviour {
   SKY_COMPONENT(Demo)
  public:
-  Ref<AudioSource> audioSource;  // plays every sound, each clip once (they may overlap)
-  std::vector<std::string> jumpSounds;
-  std::vector<Sprite> playerSprites;  // [0] on the floor, [1] in the air
-  ObjectRef player;
-  Ref<SpriteRenderer> playerSpriteRenderer;
+  SKY_REQUIRED(Ref<AudioSource>, audioSource);  // plays every sound, each clip once (they may overlap)
+  SKY_FIELD(std::vector<std::string>, jumpSounds);
+  SKY_FIELD(std::vector<Sprite>, playerSprites);  // [0] on the floor, [1] in the air
+  SKY_REQUIRED(ObjectRef, player);
+  SKY_REQUIRED(Ref<SpriteRenderer>, playerSpriteRenderer);
 
  private:
-  float playerGravity = 0;  // vertical speed, units a second, up positive
-  float gravityMulti = 15;  // fall acceleration
-  int jumpSoundIndex = 0;
+  SKY_FIELD(float, playerGravity) = 0;  // vertical speed, units a second, up positive
+  SKY_FIELD(float, gravityMulti) = 15;  // fall acceleration
+  SKY_FIELD(int, jumpSoundIndex) = 0;
 
  public:
-  std::vector<std::string> explosionSounds;
-  std::vector<Sprite> explosionSprites;
-  Ref<SpriteRenderer> explosionSpriteRenderer;  // empty when idle
+  SKY_FIELD(std::vector<std::string>, explosionSounds);
+  SKY_FIELD(std::vector<Sprite>, explosionSprites);
+  SKY_REQUIRED(Ref<SpriteRenderer>, explosionSpriteRenderer);  // empty when idle
 
  private:
-  int explosionSpriteIndex = 0;
-  int explosionSoundIndex = 0;
-  bool aniExplosion = false;
-  float aniExplosionDelay = 0;  // until the next frame
+  SKY_FIELD(int, explosionSpriteIndex) = 0;
+  SKY_FIELD(int, explosionSoundIndex) = 0;
+  SKY_FIELD(bool, aniExplosion) = false;
+  SKY_FIELD(float, aniExplosionDelay) = 0;  // until the next frame
 
  public:
-  std::vector<std::string> coinSounds;
-  std::vector<Sprite> coinSprites;  // [0] is also the idle picture
-  Ref<SpriteRenderer> coinSpriteRenderer;
+  SKY_FIELD(std::vector<std::string>, coinSounds);
+  SKY_FIELD(std::vector<Sprite>, coinSprites);  // [0] is also the idle picture
+  SKY_REQUIRED(Ref<SpriteRenderer>, coinSpriteRenderer);
 
  private:
-  int coinSpriteIndex = 0;
-  int coinSoundIndex = 0;
-  bool aniCoin = false;
-  float aniCoinDelay = 0;
+  SKY_FIELD(int, coinSpriteIndex) = 0;
+  SKY_FIELD(int, coinSoundIndex) = 0;
+  SKY_FIELD(bool, aniCoin) = false;
+  SKY_FIELD(float, aniCoinDelay) = 0;
 
  public:
-  std::vector<std::string> powerUpSounds;
-  std::vector<Sprite> powerUpSprites;  // [0] idle, [1] active
-  Ref<SpriteRenderer> powerUpSpriteRenderer;
+  SKY_FIELD(std::vector<std::string>, powerUpSounds);
+  SKY_FIELD(std::vector<Sprite>, powerUpSprites);  // [0] idle, [1] active
+  SKY_REQUIRED(Ref<SpriteRenderer>, powerUpSpriteRenderer);
 
  private:
-  int powerUpSoundIndex = 0;
-  bool aniPowerUp = false;
-  float aniPowerUpDelay = 0;  // left in the active picture
+  SKY_FIELD(int, powerUpSoundIndex) = 0;
+  SKY_FIELD(bool, aniPowerUp) = false;
+  SKY_FIELD(float, aniPowerUpDelay) = 0;  // left in the active picture
 
  public:
-  std::vector<std::string> gameOverSounds;
-  std::vector<Sprite> gameOverSprites;  // [0] idle, [1] during the fall
-  Ref<SpriteRenderer> gameOverSpriteRenderer;
-  ObjectRef gameOverGo;  // thrown up, spins and falls
+  SKY_FIELD(std::vector<std::string>, gameOverSounds);
+  SKY_FIELD(std::vector<Sprite>, gameOverSprites);  // [0] idle, [1] during the fall
+  SKY_REQUIRED(Ref<SpriteRenderer>, gameOverSpriteRenderer);
+  SKY_REQUIRED(ObjectRef, gameOverGo);  // thrown up, spins and falls
 
  private:
-  bool aniGameOver = false;
-  float aniGameOverDelay = 0;  // left in the fall
-  float gameOverGravity = 0;
-  float gameOverGravityMulti = 25;
-  int gameOverSoundIndex = 0;
+  SKY_FIELD(bool, aniGameOver) = false;
+  SKY_FIELD(float, aniGameOverDelay) = 0;  // left in the fall
+  SKY_FIELD(float, gameOverGravity) = 0;
+  SKY_FIELD(float, gameOverGravityMulti) = 25;
+  SKY_FIELD(int, gameOverSoundIndex) = 0;
 
  public:
-  std::vector<std::string> laserSounds;
-  Template laserPrefab;
-  ObjectRef laserSpawnPosition;  // where shots appear; its up direction is their flight
+  SKY_FIELD(std::vector<std::string>, laserSounds);
+  SKY_REQUIRED(Template, laserPrefab);
+  SKY_REQUIRED(ObjectRef, laserSpawnPosition);  // where shots appear; its up direction is their flight
 
  private:
-  int laserSoundIndex = 0;
-  std::vector<ObjectRef> shots;  // in flight
+  SKY_FIELD(int, laserSoundIndex) = 0;
+  SKY_FIELD(std::vector<ObjectRef>, shots);  // in flight
 
  public:
   void onFrame() override;
-  void describe(Describer& d) override;
-  void validate(std::vector<std::string>& errors) const override;
+  /// Each sound list holds kSoundsPerList clips, each sprite list the pictures it shows.
+  void check(std::vector<std::string>& errors) const override;
 
   /// The shots in flight, first fired first (entries of destroyed shots go on the next frame).
   const std::vector<ObjectRef>& shotsInFlight() const { return shots; }

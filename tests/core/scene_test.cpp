@@ -20,7 +20,7 @@ struct Counter : Behaviour {
 struct FakeButton : Component {
   SKY_COMPONENT(FakeButton)
   HandlerBinding onClick;
-  void validate(std::vector<std::string>& errors) const override {
+  void check(std::vector<std::string>& errors) const override {
     std::string e = onClick.check(gameObject().path());
     if (!e.empty()) errors.push_back(e);
   }
