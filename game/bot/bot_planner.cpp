@@ -194,30 +194,33 @@ class Lookahead {
     Span from;    // where on the surface it can be taken
   };
 
-  // The ways on, `depth` landings deep, standing on surface i somewhere in `at`: the best first,
-  // each with where on the surface it starts. Ways from a sliver come after the others, counted
-  // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
-  // read: the walkers are met where they will be then (further landings meet them anywhere).
-  // `bestOnly`: ends at the first way not from a sliver, which no later way can come before.
-  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
-                            float seconds = FlightModel::kUntimed, int still = 1, bool bestOnly = false) {
+  // The first way on, `depth` landings deep, standing on surface i somewhere in `at`, that `take`
+  // accepts: the best first, each with where on the surface it starts. Ways from a sliver come after
+  // all the others, counted lower. None when every way ends in a fall or none is taken. The bounce
+  // comes `seconds` after the level was read: the walkers are met where they will be then (further
+  // landings meet them anywhere). Ways are found one at a time: most callers take the first.
+  template <class Take>
+  std::optional<Way> firstWay(int i, const Span& at, float camera, int depth, float seconds, int still,
+                              Take&& take) {
     const Surface& s = m_.level().surfaces[size_t(i)];
-    if (depth <= 0) return {{s.box.top, at}};
+    if (depth <= 0) {
+      Way only{s.box.top, at};
+      return take(only) ? std::optional<Way>(std::move(only)) : std::nullopt;
+    }
     const Arc& arc = m_.arc(s.jumpForce);
     const float feet = s.box.top + m_.jumper().restGap;
+    // The deeper calls below have room of their own.
+    Depth& d = depths_[depth];
+    Flight& f = d.flight;
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
-    Flight& f = flights_[depth];  // the deeper calls below have flights of their own
     f.restart(at, m_.restY(s.box.top), std::max(1, still));
     f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
     m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
-    struct Option {
-      float rank, value;
-      const Landing* landing;
-    };
-    std::vector<Option> options;
+    std::vector<Option>& options = d.options;
+    options.clear();
     for (const Landing& l : f.landings) {
       const float top = m_.level().surfaces[size_t(l.surface)].box.top;
       if ((l.surface == i && s.once) || !worthAiming(m_, l, feet + arc.apex, margin_)) continue;
@@ -226,27 +229,29 @@ class Lookahead {
     }
     std::stable_sort(options.begin(), options.end(),
                      [](const Option& a, const Option& b) { return a.rank > b.rank; });
-    std::vector<Way> ways, thin;
+    std::vector<Way>& thin = d.thin;
+    thin.clear();
     for (const Option& o : options) {
       wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
       const Span& from = way_[0];
       if (from.empty()) continue;
-      if (widest(from) >= kThinRoom) {
-        ways.push_back({o.value, from});
-        if (bestOnly) return ways;
-      } else {
+      if (widest(from) < kThinRoom) {
         thin.push_back({o.value - kThinPenalty, from});
+        continue;
       }
+      Way way{o.value, from};
+      if (take(way)) return way;
     }
-    ways.insert(ways.end(), thin.begin(), thin.end());
-    return ways;
+    for (Way& way : thin)
+      if (take(way)) return std::move(way);
+    return std::nullopt;
   }
 
   // The best of them: the height it reaches and where it starts.
   Way bestFrom(int i, const Span& at, float camera, int depth) {
-    const std::vector<Way> ways = waysFrom(i, at, camera, depth, FlightModel::kUntimed, 1, true);
-    if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
-    return ways.front();
+    std::optional<Way> best = firstWay(i, at, camera, depth, FlightModel::kUntimed, 1, [](const Way&) { return true; });
+    if (!best) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
+    return std::move(*best);
   }
 
  private:
@@ -265,9 +270,19 @@ class Lookahead {
   FlightModel& m_;
   float travel_;
   float margin_;
+  struct Option {
+    float rank, value;
+    const Landing* landing;
+  };
+  // What firstWay() keeps at one depth from call to call.
+  struct Depth {
+    Flight flight;
+    std::vector<Option> options;
+    std::vector<Way> thin;
+  };
   std::map<std::pair<int, int>, float> memo_;
-  std::vector<Span> way_;          // wayBack's, kept
-  std::map<int, Flight> flights_;  // waysFrom's, one for each depth, kept
+  std::vector<Span> way_;       // wayBack's, kept
+  std::map<int, Depth> depths_;  // firstWay's, one for each depth
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
@@ -378,13 +393,14 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
     const int stillOn = stillFrom + player.still - int(l.step);
-    for (const Lookahead::Way& on :
-         ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
-      wayBack(level, flight, l, on.from, travel, there, true);
-      if (there[0].empty()) continue;
-      value = on.value;
+    const auto on = ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn,
+                                   [&](const Lookahead::Way& w) {
+                                     wayBack(level, flight, l, w.from, travel, there, true);
+                                     return !there[0].empty();
+                                   });
+    if (on) {
+      value = on->value;
       way.swap(there);
-      break;
     }
     const float room = widest(way.back());
     const float score = value + kNowWeight * q.box.top + (q.stomp ? kStompBonus : 0) +
