@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace sky::bot {
@@ -31,8 +32,9 @@ struct Landing {
   size_t step;
 };
 
-// A top the feet came down past, and where the player would have landed on it.
+// A top the feet came down past during a step, and where the player would have landed on it.
 struct Passing {
+  size_t step;
   int surface;
   float lo, hi, part;
 };
@@ -43,7 +45,14 @@ struct Flight : FlightVisitor {
   std::vector<Landing> landings;
   std::vector<Span> steps;
   std::vector<float> heights;
-  std::vector<std::vector<Passing>> passings;
+  std::vector<Passing> passings;  // in the order of their steps: a flight goes forward
+
+  /// The tops passed during step `step`.
+  std::span<const Passing> passingsIn(size_t step) const {
+    const auto [from, to] = std::equal_range(passings.begin(), passings.end(), Passing{step, 0, 0, 0, 0},
+                                             [](const Passing& a, const Passing& b) { return a.step < b.step; });
+    return {from, to};
+  }
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
   Flight() = default;
@@ -60,7 +69,6 @@ struct Flight : FlightVisitor {
     passings.clear();
     steps.push_back(start);
     heights.push_back(startY);
-    passings.emplace_back();
     stillSteps = still;
     stillFrom = from;
   }
@@ -69,7 +77,6 @@ struct Flight : FlightVisitor {
   void reserve(const Arc& a) {
     steps.reserve(a.rise.size());
     heights.reserve(a.rise.size());
-    passings.reserve(a.rise.size());
   }
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
@@ -79,7 +86,6 @@ struct Flight : FlightVisitor {
     if (steps.size() == step) {  // the usual: no top passed in this step, copied straight in
       steps.push_back(at);
       heights.push_back(objectY);
-      passings.emplace_back();
       return;
     }
     grow(step);
@@ -88,7 +94,7 @@ struct Flight : FlightVisitor {
   }
   void passed(size_t step, int surface, float lo, float hi, float part) override {
     grow(step);
-    passings[step].push_back({surface, lo, hi, part});
+    passings.push_back({step, surface, lo, hi, part});
   }
 
  private:
@@ -96,7 +102,6 @@ struct Flight : FlightVisitor {
     if (steps.size() > step) return;
     steps.resize(step + 1);
     heights.resize(step + 1);
-    passings.resize(step + 1);
   }
 };
 
@@ -144,8 +149,7 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
            (std::fabs(q.box.top - target.box.top) < kSameBox && q.jumpForce == target.jumpForce);
   };
   auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
-    if (passingStep >= f.passings.size()) return;
-    for (const Passing& p : f.passings[passingStep]) {
+    for (const Passing& p : f.passingsIn(passingStep)) {
       if (passingStep == l.step && sameLanding(p.surface)) continue;
       const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
       way[k].cut(p.lo - d, p.hi + d);

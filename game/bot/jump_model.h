@@ -154,6 +154,8 @@ class Span {
   /// Joins parts that touch; sorts them first only when they are out of order (every operation
   /// but add() keeps them in order).
   void merge();
+  /// Joins parts that touch, which are in order.
+  void join();
   std::array<Part, kInPlace> inPlace_;
   std::vector<Part> heap_;  // holds every part once there are more than fit in place
   size_t size_ = 0;
@@ -236,6 +238,12 @@ class FlightModel {
   float speed_;
   float wallLeft_, wallRight_;  // the level's, less the margin
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
+  /// Where the hazards near the last height a flight was at begin in each list.
+  static constexpr size_t kNotFound = std::numeric_limits<size_t>::max();
+  struct Near {
+    size_t hazard = kNotFound, walking = kNotFound;
+  };
+  void cutHazards(Span& s, float y, float seconds, Near& near) const;
   Rect standing(const Walking& w) const;
   /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
   /// its spikes in.
