@@ -49,6 +49,7 @@ struct Flight : FlightVisitor {
 
   /// The tops passed during step `step`.
   std::span<const Passing> passingsIn(size_t step) const {
+    if (passings.empty() || step < passings.front().step || step > passings.back().step) return {};  // the usual
     const auto [from, to] = std::equal_range(passings.begin(), passings.end(), Passing{step, 0, 0, 0, 0},
                                              [](const Passing& a, const Passing& b) { return a.step < b.step; });
     return {from, to};
@@ -132,6 +133,10 @@ float aimOn(const Span& landing, float x) {
   return best;
 }
 
+// What wayBack() keeps: only where the way starts (way[0]; the look-ahead needs no more), or the
+// whole corridor for the bot to follow, over the landing a step early.
+enum class Back { Start, Corridor };
+
 // Where the player may be after each step of the flight (entry 0: its start) and still make the
 // landing at `there`: back from the landing through every step's span. A top passed on the way is
 // passed beside it, the whole step long: the model lets a body slip past an edge part way through
@@ -139,8 +144,11 @@ float aimOn(const Span& landing, float x) {
 // that bounces as hard (an enemy's platform under a turtle's ledge) is the same landing.
 // Into `way`, whose room is kept from call to call.
 void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there, float travel,
-             std::vector<Span>& way, bool early = false) {
-  way.resize(l.step + 1);  // every entry is written below
+             std::vector<Span>& way, Back keep) {
+  const bool whole = keep == Back::Corridor;
+  way.resize(whole ? l.step + 1 : 2);  // every entry is written below
+  // Only the start kept: each step's way is made from the next one's, two spans in turn.
+  auto at = [&](size_t k) -> Span& { return way[whole ? k : k & 1]; };
   auto travelOf = [&](size_t step) { return f.isStill(step) ? 0.0f : travel; };
   const Surface& target = level.surfaces[size_t(l.surface)];
   auto sameLanding = [&](int i) {
@@ -152,27 +160,28 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     for (const Passing& p : f.passingsIn(passingStep)) {
       if (passingStep == l.step && sameLanding(p.surface)) continue;
       const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
-      way[k].cut(p.lo - d, p.hi + d);
+      at(k).cut(p.lo - d, p.hi + d);
     }
   };
   for (size_t k = l.step + 1; k-- > 0;) {
+    Span& here = at(k);
     if (k == l.step) {
-      way[k] = there;
+      here = there;
     } else {
-      way[k] = way[k + 1];
-      way[k].grow(travelOf(k + 1));
-      way[k].intersect(f.steps[k]);
+      here = at(k + 1);
+      here.grow(travelOf(k + 1));
+      here.intersect(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.
-    if (early && k + 1 == l.step && k > 0) {
-      const Span over = way[k].overlap(there);
-      if (!over.empty()) way[k] = over;
+    if (whole && k + 1 == l.step && k > 0) {
+      const Span over = here.overlap(there);
+      if (!over.empty()) here = over;
     }
     besides(k, k, true);
     if (k < l.step) besides(k, k + 1, false);
-    if (way[k].empty()) {  // no way back from here: every step before it is empty too
-      for (size_t i = 0; i < k; ++i) way[i].clear();
+    if (here.empty()) {  // no way back from here: every step before it is empty too
+      for (size_t i = 0; i < (whole ? k : 1); ++i) way[i].clear();
       return;
     }
   }
@@ -236,7 +245,7 @@ class Lookahead {
     std::vector<Way>& thin = d.thin;
     thin.clear();
     for (const Option& o : options) {
-      wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
+      wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_, Back::Start);
       const Span& from = way_[0];
       if (from.empty()) continue;
       if (widest(from) < kThinRoom) {
@@ -391,7 +400,7 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
-    wayBack(level, flight, l, l.there, travel, way, true);
+    wayBack(level, flight, l, l.there, travel, way, Back::Corridor);
     if (way[0].empty()) continue;
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
@@ -399,7 +408,7 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     const int stillOn = stillFrom + player.still - int(l.step);
     const auto on = ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn,
                                    [&](const Lookahead::Way& w) {
-                                     wayBack(level, flight, l, w.from, travel, there, true);
+                                     wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
                                      return !there[0].empty();
                                    });
     if (on) {

@@ -95,6 +95,7 @@ void Span::grow(float d) {
 
 void Span::clip(float lo, float hi) {
   Part* d = data();
+  if (size_ > 0 && d[0].lo >= lo && d[size_ - 1].hi <= hi) return;  // inside already: the usual
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i)
     if (std::max(d[i].lo, lo) <= std::min(d[i].hi, hi))
