@@ -190,18 +190,21 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   }
   read.sweepSeconds = kSweepSeconds;
   read.timed = true;
-  const Level level = readLevel(world, read);
+  readLevel(world, read, level_);
+  const Level& level = level_;
   jumper_ = readJumper(world);
   const Jumper& jumper = jumper_;
   const bool flightBegins = bounced(now) || plansMade_ == 0;
   if (bounced(now)) learn(level, now);
   // Stuck bouncing in place: the margins that keep every way out shut are halved.
-  PlannerSettings settings = settings_;
   if (inPlace_ >= kBoldAfter) {
-    settings.hazardMargin /= 2, settings.hazardMarginY /= 2;
-    settings.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
+    PlannerSettings bold = settings_;
+    bold.hazardMargin /= 2, bold.hazardMarginY /= 2;
+    bold.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
+    planner_.plan(level, jumper, now, bold, plan_);
+  } else {
+    planner_.plan(level, jumper, now, settings_, plan_);
   }
-  plan_ = bot::plan(level, jumper, now, settings);
   if (flightBegins && plan_.target >= 0) {
     aiming_ = true;
     intended_ = level.surfaces[size_t(plan_.target)].box;

@@ -74,7 +74,9 @@ class BotInput : public InputSource {
   bool playing_ = true;
   PlannerSettings settings_;
 
+  Planner planner_;
   Plan plan_;
+  Level level_;  // the level read for the last plan, its room kept
   uint64_t planStep_ = 0;
   float travel_ = 0;
   Jumper jumper_;

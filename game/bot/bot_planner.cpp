@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -195,17 +194,52 @@ bool worthAiming(const FlightModel& m, const Landing& l, float apexFeet, float m
   return top <= apexFeet - margin && m.restY(top) + j.hitBottom >= l.camera - j.deathBelowCamera;
 }
 
+// A way on from a surface.
+struct Way {
+  float value;  // the height the best way reaches
+  Span from;    // where on the surface it can be taken
+};
+
+// What the look-ahead keeps from plan to plan: the room its searches take.
+struct LookaheadRoom {
+  struct Option {
+    float rank, value;
+    const Landing* landing;
+  };
+  // What firstWay() keeps at one depth.
+  struct Depth {
+    Flight flight;
+    std::vector<Option> options;
+    std::vector<Way> thin;
+  };
+  struct Memo {
+    float value = 0;
+    bool known = false;
+  };
+  std::vector<Memo> memo;     // by surface, then depth
+  std::vector<Span> way;      // wayBack's
+  std::vector<Depth> depths;  // firstWay's, one for each depth
+};
+
 // How high the climb can get from a surface within a few more landings, and from where on it.
 // Landings past the next are weighed as if the player could stand anywhere on them, once for each
-// surface.
+// surface. Looks `depth` landings ahead at most.
 class Lookahead {
  public:
-  Lookahead(FlightModel& model, float travel, float margin) : m_(model), travel_(travel), margin_(margin) {}
-
-  struct Way {
-    float value;  // the height the best way reaches
-    Span from;    // where on the surface it can be taken
-  };
+  using Option = LookaheadRoom::Option;
+  using Depth = LookaheadRoom::Depth;
+  Lookahead(FlightModel& model, float travel, float margin, int depth, LookaheadRoom& room)
+      : m_(model),
+        travel_(travel),
+        margin_(margin),
+        stride_(size_t(std::max(depth, 0)) + 1),
+        memo_(room.memo),
+        way_(room.way),
+        depths_(room.depths) {
+    memo_.assign(m_.level().surfaces.size() * stride_, {});
+    // Sized once: the deeper calls hold their outer callers' room.
+    if (depths_.size() < stride_) depths_.resize(stride_);
+  }
 
   // The first way on, `depth` landings deep, standing on surface i somewhere in `at`, that `take`
   // accepts: the best first, each with where on the surface it starts. Ways from a sliver come after
@@ -223,7 +257,7 @@ class Lookahead {
     const Arc& arc = m_.arc(s.jumpForce);
     const float feet = s.box.top + m_.jumper().restGap;
     // The deeper calls below have room of their own.
-    Depth& d = depths_[depth];
+    Depth& d = depths_[size_t(depth)];
     Flight& f = d.flight;
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
@@ -269,43 +303,34 @@ class Lookahead {
 
  private:
   float anywhere(int i, float camera, int depth) {
-    const auto key = std::make_pair(i, depth);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    LookaheadRoom::Memo& memo = memo_[size_t(i) * stride_ + size_t(depth)];
+    if (memo.known) return memo.value;
     const Rect& b = m_.level().surfaces[size_t(i)].box;
     Span at = m_.reachOf(b);
     m_.cutHazards(at, m_.restY(b.top));
     const float v =
         at.empty() ? b.top - kDeadEnd : bestFrom(i, at, std::max(camera, m_.restY(b.top)), depth).value;
-    memo_.emplace(key, v);
+    memo = {v, true};
     return v;
   }
 
   FlightModel& m_;
   float travel_;
   float margin_;
-  struct Option {
-    float rank, value;
-    const Landing* landing;
-  };
-  // What firstWay() keeps at one depth from call to call.
-  struct Depth {
-    Flight flight;
-    std::vector<Option> options;
-    std::vector<Way> thin;
-  };
-  std::map<std::pair<int, int>, float> memo_;
-  std::vector<Span> way_;       // wayBack's, kept
-  std::map<int, Depth> depths_;  // firstWay's, one for each depth
+  size_t stride_;  // depths kept for each surface
+  std::vector<LookaheadRoom::Memo>& memo_;
+  std::vector<Span>& way_;
+  std::vector<Depth>& depths_;
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
 void throughPickup(const Level& level, const Jumper& j, const std::vector<float>& heights, float x,
-                   float travel, Plan& p) {
+                   float travel, Plan& p, std::vector<Span>& way) {
   for (const Pickup& pick : level.pickups) {
     for (size_t k = 1; k < p.landingStep && k < heights.size(); ++k) {
       const float low = heights[k] + j.hitBottom, high = heights[k] + j.hitTop;
       if (high < pick.box.bottom + kPickupInset || low > pick.box.top - kPickupInset) continue;
-      std::vector<Span> way(p.corridor.begin(), p.corridor.begin() + std::ptrdiff_t(k) + 1);
+      way.assign(p.corridor.begin(), p.corridor.begin() + std::ptrdiff_t(k) + 1);
       way[k] = way[k].within(pick.box.left - j.hitHalfWidth + kPickupInset,
                              pick.box.right + j.hitHalfWidth - kPickupInset);
       bool open = !way[k].empty();
@@ -316,7 +341,7 @@ void throughPickup(const Level& level, const Jumper& j, const std::vector<float>
         open = !way[i].empty();
       }
       if (!open || !way[0].contains(x)) continue;
-      std::copy(way.begin(), way.end(), p.corridor.begin());
+      std::copy(way.begin(), way.begin() + std::ptrdiff_t(k) + 1, p.corridor.begin());
       p.pickup = true;
       return;
     }
@@ -366,37 +391,57 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
   return to;
 }
 
-namespace {
+// What a planner keeps from plan to plan: the room its searches take.
+struct Planner::Room {
+  Arcs arcs;
+  Arc arc;  // the player's flight
+  Flight flight;
+  std::vector<float> penalty;
+  std::vector<Span> way, there, pickupWay;
+  LookaheadRoom ahead;
+  Plan shave;
+};
 
-Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+Planner::Planner() : room_(std::make_unique<Room>()) {}
+Planner::~Planner() = default;
+
+void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerState& player,
+                       const PlannerSettings& s, Plan& p) {
+  Room& r = *room_;
+  std::vector<Span> corridor = std::move(p.corridor);  // its room kept
+  corridor.clear();
+  p = Plan{};
+  p.corridor = std::move(corridor);
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
   j.hitTop += s.hazardMarginY;
-  FlightModel model(level, j, j.sideSpeed, s.wallMargin);
+  FlightModel model(level, j, j.sideSpeed, s.wallMargin, &r.arcs);
   const float travel = j.sideSpeed * j.step;
   int liftSteps = 0;
   if (player.lift != 0)
     liftSteps = player.liftSteps >= 0 ? player.liftSteps : int(std::lround(s.liftSeconds / j.step));
-  const Arc arc = arcFrom(player.vy, j, liftSteps, player.lift);
+  const Arc& arc = r.arc;
+  arcInto(r.arc, player.vy, j, liftSteps, player.lift);
 
   const Span start(player.x - kStartWidth, player.x + kStartWidth);
   // Lifted, the stillness is the reaction to the lift's end.
   const int stillFrom = player.lift != 0 ? liftSteps : 0;
-  Flight flight(start, player.y, player.still, stillFrom);
+  Flight& flight = r.flight;
+  flight.restart(start, player.y, player.still, stillFrom);
   flight.reserve(arc);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
   model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0, stillFrom);
-  std::vector<float> penalty(level.surfaces.size(), 0.0f);
+  std::vector<float>& penalty = r.penalty;
+  penalty.assign(level.surfaces.size(), 0.0f);
   for (const Miss& m : s.misses)
     if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
 
   // Every landing that can still be made, weighed by the climb it leads to.
-  Plan p;
-  Lookahead ahead(model, travel, s.landingMargin);
+  Lookahead ahead(model, travel, s.landingMargin, s.depth - 1, r.ahead);
   const float apexFeet = player.y + j.feet + arc.apex;
   float bestScore = kNone;
-  std::vector<Span> way, there;
+  std::vector<Span>&way = r.way, &there = r.there;
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
@@ -406,11 +451,10 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
     const int stillOn = stillFrom + player.still - int(l.step);
-    const auto on = ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn,
-                                   [&](const Lookahead::Way& w) {
-                                     wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
-                                     return !there[0].empty();
-                                   });
+    const auto on = ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn, [&](const Way& w) {
+      wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
+      return !there[0].empty();
+    });
     if (on) {
       value = on->value;
       way.swap(there);
@@ -425,7 +469,7 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     p.targetTop = q.box.top;
     p.stomp = q.stomp;
     p.landingStep = l.step;
-    p.corridor = std::move(way);
+    p.corridor.swap(way);  // the way is written whole again before it is read
   }
   if (p.target < 0) {
     // Nothing in reach: keep clear of hazards for as long as the flight can, and head for the
@@ -435,24 +479,29 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     float top = kNone;
     for (const Surface& q : level.surfaces)
       if (q.box.top <= apexFeet && q.box.top > top) top = q.box.top, p.aim = q.box.centreX();
-    return p;
+    return;
   }
   p.aim = aimOn(p.corridor.back(), player.x);
-  throughPickup(level, jumper, flight.heights, player.x, travel, p);
-  return p;
+  throughPickup(level, jumper, flight.heights, player.x, travel, p, r.pickupWay);
 }
 
-}  // namespace
-
-Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
-  Plan p = planWith(level, jumper, player, s);
-  if (p.target >= 0) return p;
+void Planner::plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
+                   Plan& p) {
+  planWith(level, jumper, player, s, p);
+  if (p.target >= 0) return;
   // No landing keeps the margins: a closer shave is better than none.
   PlannerSettings close = s;
   close.hazardMargin /= 2;
   close.hazardMarginY /= 2;
-  Plan shave = planWith(level, jumper, player, close);
-  return shave.target >= 0 || shave.corridor.size() > p.corridor.size() ? shave : p;
+  Plan& shave = room_->shave;
+  planWith(level, jumper, player, close, shave);
+  if (shave.target >= 0 || shave.corridor.size() > p.corridor.size()) std::swap(p, shave);
+}
+
+Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+  Plan p;
+  Planner().plan(level, jumper, player, s, p);
+  return p;
 }
 
 }  // namespace sky::bot

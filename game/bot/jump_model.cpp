@@ -189,6 +189,14 @@ Walk::Pose Walk::at(float seconds) const {
 
 Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
   Arc a;
+  arcInto(a, v, j, liftSteps, lift);
+  return a;
+}
+
+void arcInto(Arc& a, float v, const Jumper& j, int liftSteps, float lift) {
+  a.rise.assign(1, 0);
+  a.velocity.assign(1, 0);
+  a.apex = 0;
   float y = 0;
   while (y > a.apex - j.deathBelowCamera - 2 && a.rise.size() < 100000) {
     const bool lifted = int(a.rise.size()) <= liftSteps;
@@ -198,23 +206,27 @@ Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
     a.velocity.push_back(v);
     a.apex = std::max(a.apex, y);
   }
-  return a;
 }
 
-FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin)
+const Arc& Arcs::of(float force, const Jumper& j) {
+  if (j.gravity != gravity_ || j.fallCap != fallCap_ || j.step != step_ || j.deathBelowCamera != deathBelowCamera_) {
+    byForce_.clear();
+    gravity_ = j.gravity, fallCap_ = j.fallCap, step_ = j.step, deathBelowCamera_ = j.deathBelowCamera;
+  }
+  auto it = byForce_.find(force);
+  if (it == byForce_.end()) it = byForce_.emplace(force, arcFrom(force, j)).first;
+  return it->second;
+}
+
+FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin, Arcs* arcs)
     : level_(level),
       j_(jumper),
       speed_(speed),
       wallLeft_(level.wallLeft + wallMargin),
-      wallRight_(level.wallRight - wallMargin) {
+      wallRight_(level.wallRight - wallMargin),
+      arcs_(arcs ? *arcs : ownArcs_) {
   for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
   for (const Walking& w : level.walking) tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
-}
-
-const Arc& FlightModel::arc(float force) {
-  auto it = arcs_.find(force);
-  if (it == arcs_.end()) it = arcs_.emplace(force, arcFrom(force, j_)).first;
-  return it->second;
 }
 
 Span FlightModel::reachOf(const Rect& b) const {

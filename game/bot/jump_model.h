@@ -174,6 +174,21 @@ struct Arc {
 /// lifted at `lift` for its first `liftSteps` steps (a propeller hat or a rocket). It goes on until
 /// it has fallen well past where the bottom zone would end it.
 Arc arcFrom(float v, const Jumper& j, int liftSteps = 0, float lift = 0);
+/// The same into `a`, keeping the room it has.
+void arcInto(Arc& a, float v, const Jumper& j, int liftSteps = 0, float lift = 0);
+
+/// The arcs of bounces, made once by force and kept. A caller that makes many models of one jump
+/// (the bot, a plan at a time) keeps them across models.
+class Arcs {
+ public:
+  /// The arc of a bounce at `force` for `j`; all made again when its fall differs from theirs.
+  const Arc& of(float force, const Jumper& j);
+
+ private:
+  std::map<float, Arc> byForce_;
+  // The jump they were made for: what arcFrom() reads of it.
+  float gravity_ = 0, fallCap_ = 0, step_ = 0, deathBelowCamera_ = 0;
+};
 
 /// What a flight meets, as follow() finds it.
 class FlightVisitor {
@@ -196,12 +211,14 @@ class FlightVisitor {
 class FlightModel {
  public:
   /// `wallMargin`: the player keeps this far off each side wall.
-  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0);
+  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0, Arcs* arcs = nullptr);
+  FlightModel(const FlightModel&) = delete;  // its arcs may be its own
+  FlightModel& operator=(const FlightModel&) = delete;
 
   const Level& level() const { return level_; }
   const Jumper& jumper() const { return j_; }
-  /// The arc of a bounce at `force`, made once.
-  const Arc& arc(float force);
+  /// The arc of a bounce at `force`, made once (kept in the caller's arcs when it gave some).
+  const Arc& arc(float force) { return arcs_.of(force, j_); }
   /// Object y of a body resting on a top.
   float restY(float top) const { return top + j_.restGap - j_.feet; }
   /// The object x positions from which the body stands on the box, inside the walls.
@@ -250,7 +267,8 @@ class FlightModel {
   std::optional<Rect> standing(const Walking& w, float seconds) const;
   /// How far off a walker's foretold x may be `seconds` ahead: its turns come a frame early or late.
   static float unsure(float seconds) { return kWalkSure + kWalkDrift * seconds; }
-  std::map<float, Arc> arcs_;
+  Arcs ownArcs_;
+  Arcs& arcs_;
   float tallestHazard_ = 0;
   Stance stance_ = Stance::Swept;
   static constexpr float kPassSeconds = 0.2f;  // how long a waited-for hazard counts as standing
