@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <span>
 #include <utility>
 
 namespace sky::bot {
@@ -45,14 +44,6 @@ struct Flight : FlightVisitor {
   std::vector<Span> steps;
   std::vector<float> heights;
   std::vector<Passing> passings;  // in the order of their steps: a flight goes forward
-
-  /// The tops passed during step `step`.
-  std::span<const Passing> passingsIn(size_t step) const {
-    if (passings.empty() || step < passings.front().step || step > passings.back().step) return {};  // the usual
-    const auto [from, to] = std::equal_range(passings.begin(), passings.end(), Passing{step, 0, 0, 0, 0},
-                                             [](const Passing& a, const Passing& b) { return a.step < b.step; });
-    return {from, to};
-  }
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
   Flight() = default;
@@ -155,14 +146,24 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     return i == l.surface ||
            (std::fabs(q.box.top - target.box.top) < kSameBox && q.jumpForce == target.jumpForce);
   };
-  auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
-    for (const Passing& p : f.passingsIn(passingStep)) {
+  // The tops passed in steps k and k + 1 are [fromK, fromNext) and [fromNext, fromAfter) of the
+  // flight's list, in step order: found walking back with k.
+  const std::vector<Passing>& passed = f.passings;
+  size_t fromK = size_t(std::partition_point(passed.begin(), passed.end(),
+                                             [&](const Passing& p) { return p.step <= l.step; }) -
+                        passed.begin());
+  size_t fromNext = fromK, fromAfter = fromK;
+  auto besides = [&](size_t k, size_t passingStep, bool atEnd, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const Passing& p = passed[i];
       if (passingStep == l.step && sameLanding(p.surface)) continue;
       const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
       at(k).cut(p.lo - d, p.hi + d);
     }
   };
   for (size_t k = l.step + 1; k-- > 0;) {
+    fromAfter = fromNext, fromNext = fromK;
+    while (fromK > 0 && passed[fromK - 1].step >= k) --fromK;
     Span& here = at(k);
     if (k == l.step) {
       here = there;
@@ -177,8 +178,8 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
       const Span over = here.overlap(there);
       if (!over.empty()) here = over;
     }
-    besides(k, k, true);
-    if (k < l.step) besides(k, k + 1, false);
+    besides(k, k, true, fromK, fromNext);
+    if (k < l.step) besides(k, k + 1, false, fromNext, fromAfter);
     if (here.empty()) {  // no way back from here: every step before it is empty too
       for (size_t i = 0; i < (whole ? k : 1); ++i) way[i].clear();
       return;
