@@ -28,7 +28,7 @@ void Level::sort() {
 
 // ---- Span ----
 
-Span& Span::operator=(const Span& other) {
+Span& Span::assign(const Span& other) {
   if (this == &other) return *this;
   if (other.heap_.empty()) {
     heap_.clear();
@@ -74,8 +74,7 @@ void Span::merge() {
   join();
 }
 
-void Span::join() {
-  if (size_ < 2) return;
+void Span::joinParts() {
   Part* d = data();
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i) {
@@ -88,14 +87,8 @@ void Span::join() {
   if (!heap_.empty()) heap_.resize(n);
 }
 
-void Span::grow(float d) {
-  for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
-  join();  // grown alike, the parts stay in order
-}
-
-void Span::clip(float lo, float hi) {
+void Span::clipParts(float lo, float hi) {
   Part* d = data();
-  if (size_ > 0 && d[0].lo >= lo && d[size_ - 1].hi <= hi) return;  // inside already: the usual
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i)
     if (std::max(d[i].lo, lo) <= std::min(d[i].hi, hi))
@@ -142,13 +135,6 @@ Span Span::overlap(const Span& other) const {
       if (std::max(p.lo, q.lo) <= std::min(p.hi, q.hi))
         out.push({std::max(p.lo, q.lo), std::min(p.hi, q.hi)});
   return out;
-}
-
-void Span::intersect(const Span& other) {
-  if (other.size_ == 1)
-    clip(other.data()->lo, other.data()->hi);
-  else
-    *this = overlap(other);
 }
 
 Span Span::add(const Span& other) {

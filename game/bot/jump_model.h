@@ -3,6 +3,7 @@
 // bounce, hazards that kill, walls), the arc of a bounce, and every x position the player can be
 // at after each step when it steers at most so fast. The level check asks whether a level can be
 // climbed; the bot asks where to steer. Both follow the same steps.
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -113,7 +114,14 @@ class Span {
   }
   /// Copies in place (the parts at once, or into the room it already has): spans are copied on
   /// every step of every flight followed.
-  Span& operator=(const Span& other);
+  Span& operator=(const Span& other) {
+    if (heap_.empty() && other.heap_.empty() && this != &other) {  // the usual: both in place
+      std::copy_n(other.inPlace_.begin(), other.size_, inPlace_.begin());
+      size_ = other.size_;
+      return *this;
+    }
+    return assign(other);
+  }
   Span& operator=(Span&& other) noexcept;
 
   bool empty() const { return size_ == 0; }
@@ -125,14 +133,26 @@ class Span {
   std::span<const Part> parts() const { return {data(), size_}; }
   float length() const;
   /// Every point within `d` of the set.
-  void grow(float d);
-  void clip(float lo, float hi);
+  void grow(float d) {
+    for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
+    join();  // grown alike, the parts stay in order
+  }
+  void clip(float lo, float hi) {
+    const Part* d = data();
+    if (size_ == 0 || (d[0].lo >= lo && d[size_ - 1].hi <= hi)) return;  // inside already: the usual
+    clipParts(lo, hi);
+  }
   /// Takes out the open interval (lo, hi).
   void cut(float lo, float hi);
   Span within(float lo, float hi) const;
   Span overlap(const Span& other) const;
   /// Keeps only what is also in `other`: overlap() without a fresh span where `other` is one part.
-  void intersect(const Span& other);
+  void intersect(const Span& other) {
+    if (other.size_ == 1)
+      clip(other.data()->lo, other.data()->hi);
+    else
+      *this = overlap(other);
+  }
   /// Adds `other`; returns what was new.
   Span add(const Span& other);
   bool contains(float x) const;
@@ -151,11 +171,16 @@ class Span {
     pushOnHeap(p);
   }
   void pushOnHeap(Part p);
+  Span& assign(const Span& other);
   /// Joins parts that touch; sorts them first only when they are out of order (every operation
   /// but add() keeps them in order).
   void merge();
   /// Joins parts that touch, which are in order.
-  void join();
+  void join() {
+    if (size_ > 1) joinParts();
+  }
+  void joinParts();
+  void clipParts(float lo, float hi);
   std::array<Part, kInPlace> inPlace_;
   std::vector<Part> heap_;  // holds every part once there are more than fit in place
   size_t size_ = 0;
