@@ -116,7 +116,7 @@ void BotInput::poll(InputFrame& frame) {
   }
   frame = yield_ ? InputFrame{} : theirs;
   GameObject* body = engine_.world().find(tags::kPlayerName);
-  const Player* player = body ? body->get<Player>() : nullptr;
+  const Player* player = playerOf(body);
   // A frozen game (the tutorial's instructions, a pause) waits for a button, not for steering.
   const bool running = engine_.time().timeScale() > 0;
   if (running && player && player->isActiveAndEnabled() && !player->deadth && player->can_move) {
@@ -126,6 +126,17 @@ void BotInput::poll(InputFrame& frame) {
   } else {
     tapButtons(frame);
   }
+}
+
+// The player's behaviour, looked up again only for another object: a component once found stays
+// (there is no remove), and one not found yet may still come.
+const Player* BotInput::playerOf(GameObject* body) {
+  if (!body) return nullptr;
+  if (ObjectRef(body) != playerBody_ || !player_) {
+    playerBody_ = ObjectRef(body);
+    player_ = body->get<Player>();
+  }
+  return player_.get();
 }
 
 // ---- steering ----
