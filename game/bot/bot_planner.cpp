@@ -149,9 +149,9 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
   // The tops passed in steps k and k + 1 are [fromK, fromNext) and [fromNext, fromAfter) of the
   // flight's list, in step order: found walking back with k.
   const std::vector<Passing>& passed = f.passings;
-  size_t fromK = size_t(std::partition_point(passed.begin(), passed.end(),
-                                             [&](const Passing& p) { return p.step <= l.step; }) -
-                        passed.begin());
+  size_t fromK = size_t(
+      std::partition_point(passed.begin(), passed.end(), [&](const Passing& p) { return p.step <= l.step; }) -
+      passed.begin());
   size_t fromNext = fromK, fromAfter = fromK;
   auto besides = [&](size_t k, size_t passingStep, bool atEnd, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
@@ -297,7 +297,8 @@ class Lookahead {
 
   // The best of them: the height it reaches and where it starts.
   Way bestFrom(int i, const Span& at, float camera, int depth) {
-    std::optional<Way> best = firstWay(i, at, camera, depth, FlightModel::kUntimed, 1, [](const Way&) { return true; });
+    std::optional<Way> best =
+        firstWay(i, at, camera, depth, FlightModel::kUntimed, 1, [](const Way&) { return true; });
     if (!best) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
     return std::move(*best);
   }
@@ -452,10 +453,11 @@ void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerSta
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
     const int stillOn = stillFrom + player.still - int(l.step);
-    const auto on = ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn, [&](const Way& w) {
-      wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
-      return !there[0].empty();
-    });
+    const auto on =
+        ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn, [&](const Way& w) {
+          wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
+          return !there[0].empty();
+        });
     if (on) {
       value = on->value;
       way.swap(there);
@@ -486,8 +488,8 @@ void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerSta
   throughPickup(level, jumper, flight.heights, player.x, travel, p, r.pickupWay);
 }
 
-void Planner::plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
-                   Plan& p) {
+void Planner::plan(const Level& level, const Jumper& jumper, const PlayerState& player,
+                   const PlannerSettings& s, Plan& p) {
   planWith(level, jumper, player, s, p);
   if (p.target >= 0) return;
   // No landing keeps the margins: a closer shave is better than none.

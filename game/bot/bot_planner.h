@@ -89,7 +89,8 @@ class Planner {
   Planner(const Planner&) = delete;
   Planner& operator=(const Planner&) = delete;
   /// Into `p`, whose room is kept too.
-  void plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s, Plan& p);
+  void plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
+            Plan& p);
 
  private:
   struct Room;

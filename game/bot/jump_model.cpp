@@ -195,7 +195,8 @@ void arcInto(Arc& a, float v, const Jumper& j, int liftSteps, float lift) {
 }
 
 const Arc& Arcs::of(float force, const Jumper& j) {
-  if (j.gravity != gravity_ || j.fallCap != fallCap_ || j.step != step_ || j.deathBelowCamera != deathBelowCamera_) {
+  if (j.gravity != gravity_ || j.fallCap != fallCap_ || j.step != step_ ||
+      j.deathBelowCamera != deathBelowCamera_) {
     byForce_.clear();
     gravity_ = j.gravity, fallCap_ = j.fallCap, step_ = j.step, deathBelowCamera_ = j.deathBelowCamera;
   }

@@ -236,7 +236,8 @@ class FlightVisitor {
 class FlightModel {
  public:
   /// `wallMargin`: the player keeps this far off each side wall.
-  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0, Arcs* arcs = nullptr);
+  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0,
+              Arcs* arcs = nullptr);
   FlightModel(const FlightModel&) = delete;  // its arcs may be its own
   FlightModel& operator=(const FlightModel&) = delete;
 
