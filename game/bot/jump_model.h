@@ -281,11 +281,13 @@ class FlightModel {
   float speed_;
   float wallLeft_, wallRight_;  // the level's, less the margin
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
-  /// Where the hazards near the last height a flight was at begin in each list.
   static constexpr size_t kNotFound = std::numeric_limits<size_t>::max();
+  /// Where the hazards near the last height a flight was at begin in each list (kNotFound: not
+  /// searched yet).
   struct Near {
     size_t hazard = kNotFound, walking = kNotFound;
   };
+  /// cutHazards() above, starting from where the flight's last step found its hazards.
   void cutHazards(Span& s, float y, float seconds, Near& near) const;
   Rect standing(const Walking& w) const;
   /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
