@@ -116,7 +116,7 @@ void BotInput::poll(InputFrame& frame) {
   }
   frame = yield_ ? InputFrame{} : theirs;
   GameObject* body = engine_.world().find(tags::kPlayerName);
-  const Player* player = body ? body->get<Player>() : nullptr;
+  const Player* player = playerOf(body);
   // A frozen game (the tutorial's instructions, a pause) waits for a button, not for steering.
   const bool running = engine_.time().timeScale() > 0;
   if (running && player && player->isActiveAndEnabled() && !player->deadth && player->can_move) {
@@ -126,6 +126,17 @@ void BotInput::poll(InputFrame& frame) {
   } else {
     tapButtons(frame);
   }
+}
+
+// The player's behaviour, looked up again only for another object: a component once found stays
+// (there is no remove), and one not found yet may still come.
+const Player* BotInput::playerOf(GameObject* body) {
+  if (!body) return nullptr;
+  if (ObjectRef(body) != playerBody_ || !player_) {
+    playerBody_ = ObjectRef(body);
+    player_ = body->get<Player>();
+  }
+  return player_.get();
 }
 
 // ---- steering ----
@@ -190,18 +201,21 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   }
   read.sweepSeconds = kSweepSeconds;
   read.timed = true;
-  const Level level = readLevel(world, read);
+  readLevel(world, read, level_);
+  const Level& level = level_;
   jumper_ = readJumper(world);
   const Jumper& jumper = jumper_;
   const bool flightBegins = bounced(now) || plansMade_ == 0;
   if (bounced(now)) learn(level, now);
   // Stuck bouncing in place: the margins that keep every way out shut are halved.
-  PlannerSettings settings = settings_;
   if (inPlace_ >= kBoldAfter) {
-    settings.hazardMargin /= 2, settings.hazardMarginY /= 2;
-    settings.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
+    PlannerSettings bold = settings_;
+    bold.hazardMargin /= 2, bold.hazardMarginY /= 2;
+    bold.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
+    planner_.plan(level, jumper, now, bold, plan_);
+  } else {
+    planner_.plan(level, jumper, now, settings_, plan_);
   }
-  plan_ = bot::plan(level, jumper, now, settings);
   if (flightBegins && plan_.target >= 0) {
     aiming_ = true;
     intended_ = level.surfaces[size_t(plan_.target)].box;

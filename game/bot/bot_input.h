@@ -55,6 +55,7 @@ class BotInput : public InputSource {
   static constexpr uint64_t kReplanSteps = 20;
 
  private:
+  const Player* playerOf(GameObject* body);
   void steer(InputFrame& frame, GameObject& body, const Player& player);
   bool bounced(const PlayerState& now) const;
   bool needsPlan(const PlayerState& now, uint64_t step) const;
@@ -74,7 +75,11 @@ class BotInput : public InputSource {
   bool playing_ = true;
   PlannerSettings settings_;
 
+  ObjectRef playerBody_;  // the player's object, and its behaviour
+  Ref<Player> player_;
+  Planner planner_;
   Plan plan_;
+  Level level_;  // the level read for the last plan, its room kept
   uint64_t planStep_ = 0;
   float travel_ = 0;
   Jumper jumper_;

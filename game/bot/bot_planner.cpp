@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -31,8 +30,9 @@ struct Landing {
   size_t step;
 };
 
-// A top the feet came down past, and where the player would have landed on it.
+// A top the feet came down past during a step, and where the player would have landed on it.
 struct Passing {
+  size_t step;
   int surface;
   float lo, hi, part;
 };
@@ -43,7 +43,7 @@ struct Flight : FlightVisitor {
   std::vector<Landing> landings;
   std::vector<Span> steps;
   std::vector<float> heights;
-  std::vector<std::vector<Passing>> passings;
+  std::vector<Passing> passings;  // in the order of their steps: a flight goes forward
 
   // `still`: the steps after the first `from` that take no steering (see FlightModel::follow).
   Flight() = default;
@@ -60,7 +60,6 @@ struct Flight : FlightVisitor {
     passings.clear();
     steps.push_back(start);
     heights.push_back(startY);
-    passings.emplace_back();
     stillSteps = still;
     stillFrom = from;
   }
@@ -69,7 +68,6 @@ struct Flight : FlightVisitor {
   void reserve(const Arc& a) {
     steps.reserve(a.rise.size());
     heights.reserve(a.rise.size());
-    passings.reserve(a.rise.size());
   }
 
   void landed(int surface, const Span& there, float camera, size_t step) override {
@@ -79,7 +77,6 @@ struct Flight : FlightVisitor {
     if (steps.size() == step) {  // the usual: no top passed in this step, copied straight in
       steps.push_back(at);
       heights.push_back(objectY);
-      passings.emplace_back();
       return;
     }
     grow(step);
@@ -88,7 +85,7 @@ struct Flight : FlightVisitor {
   }
   void passed(size_t step, int surface, float lo, float hi, float part) override {
     grow(step);
-    passings[step].push_back({surface, lo, hi, part});
+    passings.push_back({step, surface, lo, hi, part});
   }
 
  private:
@@ -96,7 +93,6 @@ struct Flight : FlightVisitor {
     if (steps.size() > step) return;
     steps.resize(step + 1);
     heights.resize(step + 1);
-    passings.resize(step + 1);
   }
 };
 
@@ -127,6 +123,10 @@ float aimOn(const Span& landing, float x) {
   return best;
 }
 
+// What wayBack() keeps: only where the way starts (way[0]; the look-ahead needs no more), or the
+// whole corridor for the bot to follow, over the landing a step early.
+enum class Back { Start, Corridor };
+
 // Where the player may be after each step of the flight (entry 0: its start) and still make the
 // landing at `there`: back from the landing through every step's span. A top passed on the way is
 // passed beside it, the whole step long: the model lets a body slip past an edge part way through
@@ -134,8 +134,11 @@ float aimOn(const Span& landing, float x) {
 // that bounces as hard (an enemy's platform under a turtle's ledge) is the same landing.
 // Into `way`, whose room is kept from call to call.
 void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& there, float travel,
-             std::vector<Span>& way, bool early = false) {
-  way.resize(l.step + 1);  // every entry is written below
+             std::vector<Span>& way, Back keep) {
+  const bool whole = keep == Back::Corridor;
+  way.resize(whole ? l.step + 1 : 2);  // every entry is written below
+  // Only the start kept: each step's way is made from the next one's, two spans in turn.
+  auto at = [&](size_t k) -> Span& { return way[whole ? k : k & 1]; };
   auto travelOf = [&](size_t step) { return f.isStill(step) ? 0.0f : travel; };
   const Surface& target = level.surfaces[size_t(l.surface)];
   auto sameLanding = [&](int i) {
@@ -143,32 +146,42 @@ void wayBack(const Level& level, const Flight& f, const Landing& l, const Span& 
     return i == l.surface ||
            (std::fabs(q.box.top - target.box.top) < kSameBox && q.jumpForce == target.jumpForce);
   };
-  auto besides = [&](size_t k, size_t passingStep, bool atEnd) {
-    if (passingStep >= f.passings.size()) return;
-    for (const Passing& p : f.passings[passingStep]) {
+  // The tops passed in steps k and k + 1 are [fromK, fromNext) and [fromNext, fromAfter) of the
+  // flight's list, in step order: found walking back with k.
+  const std::vector<Passing>& passed = f.passings;
+  size_t fromK = size_t(
+      std::partition_point(passed.begin(), passed.end(), [&](const Passing& p) { return p.step <= l.step; }) -
+      passed.begin());
+  size_t fromNext = fromK, fromAfter = fromK;
+  auto besides = [&](size_t k, size_t passingStep, bool atEnd, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const Passing& p = passed[i];
       if (passingStep == l.step && sameLanding(p.surface)) continue;
       const float d = travelOf(passingStep) * (atEnd ? 1 - p.part : p.part) + kPassBeside;
-      way[k].cut(p.lo - d, p.hi + d);
+      at(k).cut(p.lo - d, p.hi + d);
     }
   };
   for (size_t k = l.step + 1; k-- > 0;) {
+    fromAfter = fromNext, fromNext = fromK;
+    while (fromK > 0 && passed[fromK - 1].step >= k) --fromK;
+    Span& here = at(k);
     if (k == l.step) {
-      way[k] = there;
+      here = there;
     } else {
-      way[k] = way[k + 1];
-      way[k].grow(travelOf(k + 1));
-      way[k].intersect(f.steps[k]);
+      here = at(k + 1);
+      here.grow(travelOf(k + 1));
+      here.intersect(f.steps[k]);
     }
     // Over the landing a step early, so a landing that comes a step before the model's finds the
     // player where it should.
-    if (early && k + 1 == l.step && k > 0) {
-      const Span over = way[k].overlap(there);
-      if (!over.empty()) way[k] = over;
+    if (whole && k + 1 == l.step && k > 0) {
+      const Span over = here.overlap(there);
+      if (!over.empty()) here = over;
     }
-    besides(k, k, true);
-    if (k < l.step) besides(k, k + 1, false);
-    if (way[k].empty()) {  // no way back from here: every step before it is empty too
-      for (size_t i = 0; i < k; ++i) way[i].clear();
+    besides(k, k, true, fromK, fromNext);
+    if (k < l.step) besides(k, k + 1, false, fromNext, fromAfter);
+    if (here.empty()) {  // no way back from here: every step before it is empty too
+      for (size_t i = 0; i < (whole ? k : 1); ++i) way[i].clear();
       return;
     }
   }
@@ -182,42 +195,80 @@ bool worthAiming(const FlightModel& m, const Landing& l, float apexFeet, float m
   return top <= apexFeet - margin && m.restY(top) + j.hitBottom >= l.camera - j.deathBelowCamera;
 }
 
+// A way on from a surface.
+struct Way {
+  float value;  // the height the best way reaches
+  Span from;    // where on the surface it can be taken
+};
+
+// What the look-ahead keeps from plan to plan: the room its searches take.
+struct LookaheadRoom {
+  struct Option {
+    float rank, value;
+    const Landing* landing;
+  };
+  // What firstWay() keeps at one depth.
+  struct Depth {
+    Flight flight;
+    std::vector<Option> options;
+    std::vector<Way> thin;
+  };
+  struct Memo {
+    float value = 0;
+    bool known = false;
+  };
+  std::vector<Memo> memo;     // by surface, then depth
+  std::vector<Span> way;      // wayBack's
+  std::vector<Depth> depths;  // firstWay's, one for each depth
+};
+
 // How high the climb can get from a surface within a few more landings, and from where on it.
 // Landings past the next are weighed as if the player could stand anywhere on them, once for each
-// surface.
+// surface. Looks `depth` landings ahead at most.
 class Lookahead {
  public:
-  Lookahead(FlightModel& model, float travel, float margin) : m_(model), travel_(travel), margin_(margin) {}
+  using Option = LookaheadRoom::Option;
+  using Depth = LookaheadRoom::Depth;
+  Lookahead(FlightModel& model, float travel, float margin, int depth, LookaheadRoom& room)
+      : m_(model),
+        travel_(travel),
+        margin_(margin),
+        stride_(size_t(std::max(depth, 0)) + 1),
+        memo_(room.memo),
+        way_(room.way),
+        depths_(room.depths) {
+    memo_.assign(m_.level().surfaces.size() * stride_, {});
+    // Sized once: the deeper calls hold their outer callers' room.
+    if (depths_.size() < stride_) depths_.resize(stride_);
+  }
 
-  struct Way {
-    float value;  // the height the best way reaches
-    Span from;    // where on the surface it can be taken
-  };
-
-  // The ways on, `depth` landings deep, standing on surface i somewhere in `at`: the best first,
-  // each with where on the surface it starts. Ways from a sliver come after the others, counted
-  // lower. Empty when every way ends in a fall. The bounce comes `seconds` after the level was
-  // read: the walkers are met where they will be then (further landings meet them anywhere).
-  // `bestOnly`: ends at the first way not from a sliver, which no later way can come before.
-  std::vector<Way> waysFrom(int i, const Span& at, float camera, int depth,
-                            float seconds = FlightModel::kUntimed, int still = 1, bool bestOnly = false) {
+  // The first way on, `depth` landings deep, standing on surface i somewhere in `at`, that `take`
+  // accepts: the best first, each with where on the surface it starts. Ways from a sliver come after
+  // all the others, counted lower. None when every way ends in a fall or none is taken. The bounce
+  // comes `seconds` after the level was read: the walkers are met where they will be then (further
+  // landings meet them anywhere). Ways are found one at a time: most callers take the first.
+  template <class Take>
+  std::optional<Way> firstWay(int i, const Span& at, float camera, int depth, float seconds, int still,
+                              Take&& take) {
     const Surface& s = m_.level().surfaces[size_t(i)];
-    if (depth <= 0) return {{s.box.top, at}};
+    if (depth <= 0) {
+      Way only{s.box.top, at};
+      return take(only) ? std::optional<Way>(std::move(only)) : std::nullopt;
+    }
     const Arc& arc = m_.arc(s.jumpForce);
     const float feet = s.box.top + m_.jumper().restGap;
+    // The deeper calls below have room of their own.
+    Depth& d = depths_[size_t(depth)];
+    Flight& f = d.flight;
     // The bot's input for the step after a landing is given before it sees the landing: that step
     // is not steered (nor any while the player still reacts).
-    Flight& f = flights_[depth];  // the deeper calls below have flights of their own
     f.restart(at, m_.restY(s.box.top), std::max(1, still));
     f.reserve(arc);
     // A once-only surface just left takes no landing in the model, but it may still be there to
     // land on: it blocks the way without being a way on.
     m_.follow(arc, feet, at, camera, -1, f, f.stillSteps, seconds);
-    struct Option {
-      float rank, value;
-      const Landing* landing;
-    };
-    std::vector<Option> options;
+    std::vector<Option>& options = d.options;
+    options.clear();
     for (const Landing& l : f.landings) {
       const float top = m_.level().surfaces[size_t(l.surface)].box.top;
       if ((l.surface == i && s.once) || !worthAiming(m_, l, feet + arc.apex, margin_)) continue;
@@ -226,58 +277,62 @@ class Lookahead {
     }
     std::stable_sort(options.begin(), options.end(),
                      [](const Option& a, const Option& b) { return a.rank > b.rank; });
-    std::vector<Way> ways, thin;
+    std::vector<Way>& thin = d.thin;
+    thin.clear();
     for (const Option& o : options) {
-      wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_);
+      wayBack(m_.level(), f, *o.landing, o.landing->there, travel_, way_, Back::Start);
       const Span& from = way_[0];
       if (from.empty()) continue;
-      if (widest(from) >= kThinRoom) {
-        ways.push_back({o.value, from});
-        if (bestOnly) return ways;
-      } else {
+      if (widest(from) < kThinRoom) {
         thin.push_back({o.value - kThinPenalty, from});
+        continue;
       }
+      Way way{o.value, from};
+      if (take(way)) return way;
     }
-    ways.insert(ways.end(), thin.begin(), thin.end());
-    return ways;
+    for (Way& way : thin)
+      if (take(way)) return std::move(way);
+    return std::nullopt;
   }
 
   // The best of them: the height it reaches and where it starts.
   Way bestFrom(int i, const Span& at, float camera, int depth) {
-    const std::vector<Way> ways = waysFrom(i, at, camera, depth, FlightModel::kUntimed, 1, true);
-    if (ways.empty()) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
-    return ways.front();
+    std::optional<Way> best =
+        firstWay(i, at, camera, depth, FlightModel::kUntimed, 1, [](const Way&) { return true; });
+    if (!best) return {m_.level().surfaces[size_t(i)].box.top - kDeadEnd, at};
+    return std::move(*best);
   }
 
  private:
   float anywhere(int i, float camera, int depth) {
-    const auto key = std::make_pair(i, depth);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    LookaheadRoom::Memo& memo = memo_[size_t(i) * stride_ + size_t(depth)];
+    if (memo.known) return memo.value;
     const Rect& b = m_.level().surfaces[size_t(i)].box;
     Span at = m_.reachOf(b);
     m_.cutHazards(at, m_.restY(b.top));
     const float v =
         at.empty() ? b.top - kDeadEnd : bestFrom(i, at, std::max(camera, m_.restY(b.top)), depth).value;
-    memo_.emplace(key, v);
+    memo = {v, true};
     return v;
   }
 
   FlightModel& m_;
   float travel_;
   float margin_;
-  std::map<std::pair<int, int>, float> memo_;
-  std::vector<Span> way_;          // wayBack's, kept
-  std::map<int, Flight> flights_;  // waysFrom's, one for each depth, kept
+  size_t stride_;  // depths kept for each surface
+  std::vector<LookaheadRoom::Memo>& memo_;
+  std::vector<Span>& way_;
+  std::vector<Depth>& depths_;
 };
 
 // Keeps the way through the first pickup that some step of it can reach from here.
 void throughPickup(const Level& level, const Jumper& j, const std::vector<float>& heights, float x,
-                   float travel, Plan& p) {
+                   float travel, Plan& p, std::vector<Span>& way) {
   for (const Pickup& pick : level.pickups) {
     for (size_t k = 1; k < p.landingStep && k < heights.size(); ++k) {
       const float low = heights[k] + j.hitBottom, high = heights[k] + j.hitTop;
       if (high < pick.box.bottom + kPickupInset || low > pick.box.top - kPickupInset) continue;
-      std::vector<Span> way(p.corridor.begin(), p.corridor.begin() + std::ptrdiff_t(k) + 1);
+      way.assign(p.corridor.begin(), p.corridor.begin() + std::ptrdiff_t(k) + 1);
       way[k] = way[k].within(pick.box.left - j.hitHalfWidth + kPickupInset,
                              pick.box.right + j.hitHalfWidth - kPickupInset);
       bool open = !way[k].empty();
@@ -288,7 +343,7 @@ void throughPickup(const Level& level, const Jumper& j, const std::vector<float>
         open = !way[i].empty();
       }
       if (!open || !way[0].contains(x)) continue;
-      std::copy(way.begin(), way.end(), p.corridor.begin());
+      std::copy(way.begin(), way.begin() + std::ptrdiff_t(k) + 1, p.corridor.begin());
       p.pickup = true;
       return;
     }
@@ -338,53 +393,74 @@ float Plan::next(size_t step, size_t steps, float x, float travel) const {
   return to;
 }
 
-namespace {
+// What a planner keeps from plan to plan: the room its searches take.
+struct Planner::Room {
+  Arcs arcs;
+  Arc arc;  // the player's flight
+  Flight flight;
+  std::vector<float> penalty;
+  std::vector<Span> way, there, pickupWay;
+  LookaheadRoom ahead;
+  Plan shave;
+};
 
-Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+Planner::Planner() : room_(std::make_unique<Room>()) {}
+Planner::~Planner() = default;
+
+void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerState& player,
+                       const PlannerSettings& s, Plan& p) {
+  Room& r = *room_;
+  std::vector<Span> corridor = std::move(p.corridor);  // its room kept
+  corridor.clear();
+  p = Plan{};
+  p.corridor = std::move(corridor);
   Jumper j = jumper;
   j.hitHalfWidth += s.hazardMargin;
   j.hitBottom -= s.hazardMarginY;
   j.hitTop += s.hazardMarginY;
-  FlightModel model(level, j, j.sideSpeed, s.wallMargin);
+  FlightModel model(level, j, j.sideSpeed, s.wallMargin, &r.arcs);
   const float travel = j.sideSpeed * j.step;
   int liftSteps = 0;
   if (player.lift != 0)
     liftSteps = player.liftSteps >= 0 ? player.liftSteps : int(std::lround(s.liftSeconds / j.step));
-  const Arc arc = arcFrom(player.vy, j, liftSteps, player.lift);
+  const Arc& arc = r.arc;
+  arcInto(r.arc, player.vy, j, liftSteps, player.lift);
 
   const Span start(player.x - kStartWidth, player.x + kStartWidth);
   // Lifted, the stillness is the reaction to the lift's end.
   const int stillFrom = player.lift != 0 ? liftSteps : 0;
-  Flight flight(start, player.y, player.still, stillFrom);
+  Flight& flight = r.flight;
+  flight.restart(start, player.y, player.still, stillFrom);
   flight.reserve(arc);
   const int left = player.leftOnce ? surfaceAt(level, player.left) : -1;
   model.follow(arc, player.y + j.feet, start, player.camera, -1, flight, player.still, 0, stillFrom);
-  std::vector<float> penalty(level.surfaces.size(), 0.0f);
+  std::vector<float>& penalty = r.penalty;
+  penalty.assign(level.surfaces.size(), 0.0f);
   for (const Miss& m : s.misses)
     if (const int i = surfaceAt(level, m.box); i >= 0) penalty[size_t(i)] += s.missPenalty * float(m.count);
 
   // Every landing that can still be made, weighed by the climb it leads to.
-  Plan p;
-  Lookahead ahead(model, travel, s.landingMargin);
+  Lookahead ahead(model, travel, s.landingMargin, s.depth - 1, r.ahead);
   const float apexFeet = player.y + j.feet + arc.apex;
   float bestScore = kNone;
-  std::vector<Span> way, there;
+  std::vector<Span>&way = r.way, &there = r.there;
   for (const Landing& l : flight.landings) {
     const Surface& q = level.surfaces[size_t(l.surface)];
     if (l.surface == left || !worthAiming(model, l, apexFeet, s.landingMargin)) continue;
-    wayBack(level, flight, l, l.there, travel, way, true);
+    wayBack(level, flight, l, l.there, travel, way, Back::Corridor);
     if (way[0].empty()) continue;
     // The best way on whose start can be landed on from here; none: the landing leads to a fall.
     float value = q.box.top - kDeadEnd;
     const float landed = float(l.step) * j.step;
     const int stillOn = stillFrom + player.still - int(l.step);
-    for (const Lookahead::Way& on :
-         ahead.waysFrom(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn)) {
-      wayBack(level, flight, l, on.from, travel, there, true);
-      if (there[0].empty()) continue;
-      value = on.value;
+    const auto on =
+        ahead.firstWay(l.surface, l.there, l.camera, s.depth - 1, landed, stillOn, [&](const Way& w) {
+          wayBack(level, flight, l, w.from, travel, there, Back::Corridor);
+          return !there[0].empty();
+        });
+    if (on) {
+      value = on->value;
       way.swap(there);
-      break;
     }
     const float room = widest(way.back());
     const float score = value + kNowWeight * q.box.top + (q.stomp ? kStompBonus : 0) +
@@ -396,7 +472,7 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     p.targetTop = q.box.top;
     p.stomp = q.stomp;
     p.landingStep = l.step;
-    p.corridor = std::move(way);
+    p.corridor.swap(way);  // the way is written whole again before it is read
   }
   if (p.target < 0) {
     // Nothing in reach: keep clear of hazards for as long as the flight can, and head for the
@@ -406,24 +482,29 @@ Plan planWith(const Level& level, const Jumper& jumper, const PlayerState& playe
     float top = kNone;
     for (const Surface& q : level.surfaces)
       if (q.box.top <= apexFeet && q.box.top > top) top = q.box.top, p.aim = q.box.centreX();
-    return p;
+    return;
   }
   p.aim = aimOn(p.corridor.back(), player.x);
-  throughPickup(level, jumper, flight.heights, player.x, travel, p);
-  return p;
+  throughPickup(level, jumper, flight.heights, player.x, travel, p, r.pickupWay);
 }
 
-}  // namespace
-
-Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
-  Plan p = planWith(level, jumper, player, s);
-  if (p.target >= 0) return p;
+void Planner::plan(const Level& level, const Jumper& jumper, const PlayerState& player,
+                   const PlannerSettings& s, Plan& p) {
+  planWith(level, jumper, player, s, p);
+  if (p.target >= 0) return;
   // No landing keeps the margins: a closer shave is better than none.
   PlannerSettings close = s;
   close.hazardMargin /= 2;
   close.hazardMarginY /= 2;
-  Plan shave = planWith(level, jumper, player, close);
-  return shave.target >= 0 || shave.corridor.size() > p.corridor.size() ? shave : p;
+  Plan& shave = room_->shave;
+  planWith(level, jumper, player, close, shave);
+  if (shave.target >= 0 || shave.corridor.size() > p.corridor.size()) std::swap(p, shave);
+}
+
+Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s) {
+  Plan p;
+  Planner().plan(level, jumper, player, s, p);
+  return p;
 }
 
 }  // namespace sky::bot

@@ -3,6 +3,7 @@
 // still make, each landing weighed by how high the climb can go from there, and the chosen one's
 // way back to the present, step by step.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "game/bot/jump_model.h"
@@ -78,5 +79,24 @@ int surfaceAt(const Level& level, const Rect& box);
 
 /// Plans the way to the best landing in reach from `player`.
 Plan plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s = {});
+
+/// Plans as plan() does, again and again, keeping the room its searches take (and the arcs of a
+/// jump that stays the same) from one plan to the next: a bot plans many times a second.
+class Planner {
+ public:
+  Planner();
+  ~Planner();
+  Planner(const Planner&) = delete;
+  Planner& operator=(const Planner&) = delete;
+  /// Into `p`, whose room is kept too.
+  void plan(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
+            Plan& p);
+
+ private:
+  struct Room;
+  void planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
+                Plan& p);
+  std::unique_ptr<Room> room_;
+};
 
 }  // namespace sky::bot

@@ -28,7 +28,7 @@ void Level::sort() {
 
 // ---- Span ----
 
-Span& Span::operator=(const Span& other) {
+Span& Span::assign(const Span& other) {
   if (this == &other) return *this;
   if (other.heap_.empty()) {
     heap_.clear();
@@ -71,6 +71,11 @@ void Span::merge() {
   Part* d = data();
   const auto byLow = [](Part a, Part b) { return a.lo < b.lo; };
   if (!std::is_sorted(d, d + size_, byLow)) std::sort(d, d + size_, byLow);
+  join();
+}
+
+void Span::joinParts() {
+  Part* d = data();
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i) {
     if (n > 0 && d[i].lo <= d[n - 1].hi)
@@ -82,12 +87,7 @@ void Span::merge() {
   if (!heap_.empty()) heap_.resize(n);
 }
 
-void Span::grow(float d) {
-  for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
-  merge();
-}
-
-void Span::clip(float lo, float hi) {
+void Span::clipParts(float lo, float hi) {
   Part* d = data();
   size_t n = 0;
   for (size_t i = 0; i < size_; ++i)
@@ -137,13 +137,6 @@ Span Span::overlap(const Span& other) const {
   return out;
 }
 
-void Span::intersect(const Span& other) {
-  if (other.size_ == 1)
-    clip(other.data()->lo, other.data()->hi);
-  else
-    *this = overlap(other);
-}
-
 Span Span::add(const Span& other) {
   Span fresh = other;
   for (const Part& p : parts()) fresh.cut(p.lo, p.hi);
@@ -182,6 +175,14 @@ Walk::Pose Walk::at(float seconds) const {
 
 Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
   Arc a;
+  arcInto(a, v, j, liftSteps, lift);
+  return a;
+}
+
+void arcInto(Arc& a, float v, const Jumper& j, int liftSteps, float lift) {
+  a.rise.assign(1, 0);
+  a.velocity.assign(1, 0);
+  a.apex = 0;
   float y = 0;
   while (y > a.apex - j.deathBelowCamera - 2 && a.rise.size() < 100000) {
     const bool lifted = int(a.rise.size()) <= liftSteps;
@@ -191,23 +192,28 @@ Arc arcFrom(float v, const Jumper& j, int liftSteps, float lift) {
     a.velocity.push_back(v);
     a.apex = std::max(a.apex, y);
   }
-  return a;
 }
 
-FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin)
+const Arc& Arcs::of(float force, const Jumper& j) {
+  if (j.gravity != gravity_ || j.fallCap != fallCap_ || j.step != step_ ||
+      j.deathBelowCamera != deathBelowCamera_) {
+    byForce_.clear();
+    gravity_ = j.gravity, fallCap_ = j.fallCap, step_ = j.step, deathBelowCamera_ = j.deathBelowCamera;
+  }
+  auto it = byForce_.find(force);
+  if (it == byForce_.end()) it = byForce_.emplace(force, arcFrom(force, j)).first;
+  return it->second;
+}
+
+FlightModel::FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin, Arcs* arcs)
     : level_(level),
       j_(jumper),
       speed_(speed),
       wallLeft_(level.wallLeft + wallMargin),
-      wallRight_(level.wallRight - wallMargin) {
+      wallRight_(level.wallRight - wallMargin),
+      arcs_(arcs ? *arcs : ownArcs_) {
   for (const Rect& h : level.hazards) tallestHazard_ = std::max(tallestHazard_, h.top - h.bottom);
   for (const Walking& w : level.walking) tallestHazard_ = std::max(tallestHazard_, w.box.top - w.box.bottom);
-}
-
-const Arc& FlightModel::arc(float force) {
-  auto it = arcs_.find(force);
-  if (it == arcs_.end()) it = arcs_.emplace(force, arcFrom(force, j_)).first;
-  return it->second;
 }
 
 Span FlightModel::reachOf(const Rect& b) const {
@@ -232,13 +238,35 @@ Rect FlightModel::boxAt(const Surface& s, float seconds, bool sure) const {
 }
 
 void FlightModel::cutHazards(Span& s, float y, float seconds) const {
+  Near near;
+  cutHazards(s, y, seconds, near);
+}
+
+namespace {
+// Where a sorted list stops meeting `before` (as std::partition_point finds it), walked from the
+// answer for the last step: a flight moves a little each step, and its answer a box or two at most.
+// `from` past the end: none yet, searched.
+template <class T, class Before>
+size_t partitionFrom(const std::vector<T>& v, size_t from, Before before) {
+  if (from > v.size()) return size_t(std::partition_point(v.begin(), v.end(), before) - v.begin());
+  while (from > 0 && !before(v[from - 1])) --from;
+  while (from < v.size() && before(v[from])) ++from;
+  return from;
+}
+}  // namespace
+
+void FlightModel::cutHazards(Span& s, float y, float seconds, Near& near) const {
   const float low = y + j_.hitBottom - j_.skin, high = y + j_.hitTop + j_.skin;
-  auto it = std::lower_bound(level_.hazards.begin(), level_.hazards.end(), low - tallestHazard_,
-                             [](const Rect& h, float v) { return h.bottom < v; });
-  for (; it != level_.hazards.end() && it->bottom < high; ++it)
-    if (it->top > low) s.cut(it->left - j_.hitHalfWidth - j_.skin, it->right + j_.hitHalfWidth + j_.skin);
-  for (auto w = walkingFrom(low - tallestHazard_); w != level_.walking.end() && w->box.bottom < high; ++w)
-    if (const std::optional<Rect> h = standing(*w, seconds); h && h->top > low)
+  const float from = low - tallestHazard_;
+  const auto& hazards = level_.hazards;
+  near.hazard = partitionFrom(hazards, near.hazard, [&](const Rect& h) { return h.bottom < from; });
+  for (size_t i = near.hazard; i < hazards.size() && hazards[i].bottom < high; ++i)
+    if (const Rect& h = hazards[i]; h.top > low)
+      s.cut(h.left - j_.hitHalfWidth - j_.skin, h.right + j_.hitHalfWidth + j_.skin);
+  const auto& walking = level_.walking;
+  near.walking = partitionFrom(walking, near.walking, [&](const Walking& w) { return w.box.bottom < from; });
+  for (size_t i = near.walking; i < walking.size() && walking[i].box.bottom < high; ++i)
+    if (const std::optional<Rect> h = standing(walking[i], seconds); h && h->top > low)
       s.cut(h->left - j_.hitHalfWidth - j_.skin, h->right + j_.hitHalfWidth + j_.skin);
 }
 
@@ -274,6 +302,8 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
   const auto& s = level_.surfaces;
   const float steered = speed_ * j_.step;
   Span before;  // where the step began: only a falling step, which may land, reads it
+  Near hazardsNear;
+  size_t above = kNotFound;  // the first top above the feet, found from the last step's
   for (size_t k = 1; k < a.rise.size() && !at.empty(); ++k) {
     const float travel = int(k) > stillFrom && int(k) <= stillFrom + stillSteps ? 0.0f : steered;
     if (a.velocity[k] < 0) before = at;
@@ -284,9 +314,9 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
     const float t = seconds < 0 ? kUntimed : seconds + float(k) * j_.step;
     if (a.velocity[k] < 0) {
       // Tops the feet came down onto in this step, the highest first.
-      auto hi = std::upper_bound(s.begin(), s.end(), feetBefore + j_.landingTolerance,
-                                 [](float v, const Surface& q) { return v < q.box.top; });
-      for (auto it = hi; it != s.begin();) {
+      const float reach = feetBefore + j_.landingTolerance;
+      above = partitionFrom(s, above, [&](const Surface& q) { return !(reach < q.box.top); });
+      for (auto it = s.begin() + std::ptrdiff_t(above); it != s.begin();) {
         --it;
         if (it->box.top < feet - j_.skin) break;
         const int q = int(it - s.begin());
@@ -309,12 +339,12 @@ void FlightModel::follow(const Arc& a, float feetStart, Span at, float camera, i
         then.cut(lo, hiX);
         then.grow(travel * (1 - part));
         at.intersect(then);
-        cutHazards(there, restY(it->box.top), t);
+        cutHazards(there, restY(it->box.top), t);  // a height of its own: no cursor
         if (!there.empty()) visitor.landed(q, there, camera, k);
       }
     }
     const float y = feet - j_.feet;
-    cutHazards(at, y, t);
+    cutHazards(at, y, t, hazardsNear);
     if (y + j_.hitBottom < camera - j_.deathBelowCamera) break;  // the bottom zone
     visitor.stepped(k, at, y);
   }

@@ -3,6 +3,7 @@
 // bounce, hazards that kill, walls), the arc of a bounce, and every x position the player can be
 // at after each step when it steers at most so fast. The level check asks whether a level can be
 // climbed; the bot asks where to steer. Both follow the same steps.
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <map>
@@ -113,7 +114,14 @@ class Span {
   }
   /// Copies in place (the parts at once, or into the room it already has): spans are copied on
   /// every step of every flight followed.
-  Span& operator=(const Span& other);
+  Span& operator=(const Span& other) {
+    if (heap_.empty() && other.heap_.empty() && this != &other) {  // the usual: both in place
+      std::copy_n(other.inPlace_.begin(), other.size_, inPlace_.begin());
+      size_ = other.size_;
+      return *this;
+    }
+    return assign(other);
+  }
   Span& operator=(Span&& other) noexcept;
 
   bool empty() const { return size_ == 0; }
@@ -125,14 +133,26 @@ class Span {
   std::span<const Part> parts() const { return {data(), size_}; }
   float length() const;
   /// Every point within `d` of the set.
-  void grow(float d);
-  void clip(float lo, float hi);
+  void grow(float d) {
+    for (Part& p : std::span<Part>(data(), size_)) p.lo -= d, p.hi += d;
+    join();  // grown alike, the parts stay in order
+  }
+  void clip(float lo, float hi) {
+    const Part* d = data();
+    if (size_ == 0 || (d[0].lo >= lo && d[size_ - 1].hi <= hi)) return;  // inside already: the usual
+    clipParts(lo, hi);
+  }
   /// Takes out the open interval (lo, hi).
   void cut(float lo, float hi);
   Span within(float lo, float hi) const;
   Span overlap(const Span& other) const;
   /// Keeps only what is also in `other`: overlap() without a fresh span where `other` is one part.
-  void intersect(const Span& other);
+  void intersect(const Span& other) {
+    if (other.size_ == 1)
+      clip(other.data()->lo, other.data()->hi);
+    else
+      *this = overlap(other);
+  }
   /// Adds `other`; returns what was new.
   Span add(const Span& other);
   bool contains(float x) const;
@@ -151,9 +171,16 @@ class Span {
     pushOnHeap(p);
   }
   void pushOnHeap(Part p);
+  Span& assign(const Span& other);
   /// Joins parts that touch; sorts them first only when they are out of order (every operation
   /// but add() keeps them in order).
   void merge();
+  /// Joins parts that touch, which are in order.
+  void join() {
+    if (size_ > 1) joinParts();
+  }
+  void joinParts();
+  void clipParts(float lo, float hi);
   std::array<Part, kInPlace> inPlace_;
   std::vector<Part> heap_;  // holds every part once there are more than fit in place
   size_t size_ = 0;
@@ -172,6 +199,21 @@ struct Arc {
 /// lifted at `lift` for its first `liftSteps` steps (a propeller hat or a rocket). It goes on until
 /// it has fallen well past where the bottom zone would end it.
 Arc arcFrom(float v, const Jumper& j, int liftSteps = 0, float lift = 0);
+/// The same into `a`, keeping the room it has.
+void arcInto(Arc& a, float v, const Jumper& j, int liftSteps = 0, float lift = 0);
+
+/// The arcs of bounces, made once by force and kept. A caller that makes many models of one jump
+/// (the bot, a plan at a time) keeps them across models.
+class Arcs {
+ public:
+  /// The arc of a bounce at `force` for `j`; all made again when its fall differs from theirs.
+  const Arc& of(float force, const Jumper& j);
+
+ private:
+  std::map<float, Arc> byForce_;
+  // The jump they were made for: what arcFrom() reads of it.
+  float gravity_ = 0, fallCap_ = 0, step_ = 0, deathBelowCamera_ = 0;
+};
 
 /// What a flight meets, as follow() finds it.
 class FlightVisitor {
@@ -194,12 +236,15 @@ class FlightVisitor {
 class FlightModel {
  public:
   /// `wallMargin`: the player keeps this far off each side wall.
-  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0);
+  FlightModel(const Level& level, const Jumper& jumper, float speed, float wallMargin = 0,
+              Arcs* arcs = nullptr);
+  FlightModel(const FlightModel&) = delete;  // its arcs may be its own
+  FlightModel& operator=(const FlightModel&) = delete;
 
   const Level& level() const { return level_; }
   const Jumper& jumper() const { return j_; }
-  /// The arc of a bounce at `force`, made once.
-  const Arc& arc(float force);
+  /// The arc of a bounce at `force`, made once (kept in the caller's arcs when it gave some).
+  const Arc& arc(float force) { return arcs_.of(force, j_); }
   /// Object y of a body resting on a top.
   float restY(float top) const { return top + j_.restGap - j_.feet; }
   /// The object x positions from which the body stands on the box, inside the walls.
@@ -236,13 +281,22 @@ class FlightModel {
   float speed_;
   float wallLeft_, wallRight_;  // the level's, less the margin
   std::vector<Walking>::const_iterator walkingFrom(float bottom) const;
+  static constexpr size_t kNotFound = std::numeric_limits<size_t>::max();
+  /// Where the hazards near the last height a flight was at begin in each list (kNotFound: not
+  /// searched yet).
+  struct Near {
+    size_t hazard = kNotFound, walking = kNotFound;
+  };
+  /// cutHazards() above, starting from where the flight's last step found its hazards.
+  void cutHazards(Span& s, float y, float seconds, Near& near) const;
   Rect standing(const Walking& w) const;
   /// Where a walker's harm is `seconds` after the level was read; none while a turtle surely has
   /// its spikes in.
   std::optional<Rect> standing(const Walking& w, float seconds) const;
   /// How far off a walker's foretold x may be `seconds` ahead: its turns come a frame early or late.
   static float unsure(float seconds) { return kWalkSure + kWalkDrift * seconds; }
-  std::map<float, Arc> arcs_;
+  Arcs ownArcs_;
+  Arcs& arcs_;
   float tallestHazard_ = 0;
   Stance stance_ = Stance::Swept;
   static constexpr float kPassSeconds = 0.2f;  // how long a waited-for hazard counts as standing

@@ -143,6 +143,16 @@ Rect worldBox(const BoxCollider2D& box) {
 
 Level readLevel(World& world, const ReadOptions& options) {
   Level level;
+  readLevel(world, options, level);
+  return level;
+}
+
+void readLevel(World& world, const ReadOptions& options, Level& level) {
+  level.surfaces.clear();
+  level.hazards.clear();
+  level.walking.clear();
+  level.pickups.clear();
+  level.startX = level.startY = 0;
   const Walks walks(world);
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
@@ -157,7 +167,6 @@ Level readLevel(World& world, const ReadOptions& options) {
     level.startY = p->transform().position().y;
   }
   level.sort();
-  return level;
 }
 
 Jumper readJumper(World& world) {

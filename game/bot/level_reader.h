@@ -33,6 +33,8 @@ Rect worldBox(const BoxCollider2D& box);
 /// are the boxes of objects that carry a DeathZone; pickups are the trigger boxes of coins and
 /// power-ups. The walls are the "Wall" and "LeftWall" boxes.
 Level readLevel(World& world, const ReadOptions& options = {});
+/// The same into `level`, keeping the room its lists have.
+void readLevel(World& world, const ReadOptions& options, Level& level);
 /// Reads the jump of the scene's player ("Player_Blue"): its gravity scale, steering speed, body
 /// box and hit area. What the scene lacks keeps the defaults.
 Jumper readJumper(World& world);

@@ -277,5 +277,68 @@ TEST(BotPlan, NextStepsTowardTheAimWithinTheCorridor) {
   for (const Case& c : cases) EXPECT_NEAR(p.next(c.step, c.steps, c.x, 0.14f), c.expected, 1e-5f) << c.step;
 }
 
+// A planner keeps its room, its memo and the jump's arcs from plan to plan: each plan must be the
+// one a fresh planner makes, whatever came before it (another level, another jump, a plan with
+// nothing in reach).
+TEST(BotPlan, APlannerKeptAcrossPlansPlansAsAFreshOne) {
+  const Jumper game = gameJump();
+  Jumper light = game;  // a higher jump: the top platform comes in reach
+  light.gravity /= 2;
+  const std::vector<Surface> steps{platformAt(0, 0), platformAt(-1.5f, 1.5f), platformAt(1.5f, 2.5f),
+                                   platformAt(0, 5.5f)};
+  const std::vector<Surface> sawed{platformAt(0, 0), platformAt(-2, 3.2f), platformAt(2, 2.6f),
+                                   platformAt(2, 5.8f)};
+  const std::vector<Surface> none{platformAt(0, 0), platformAt(2.5f, 9)};
+  struct Case {
+    const std::vector<Surface>* surfaces;
+    const Jumper* jump;
+    std::vector<Rect> hazards = {};
+  };
+  const Case cases[] = {{&steps, &game},
+                        {&sawed, &game, {sawAt(-2.6f, 4.3f), sawAt(-2, 4.3f), sawAt(-1.4f, 4.3f)}},
+                        {&steps, &light},
+                        {&none, &game, {sawAt(0.8f, 2)}},
+                        {&steps, &game}};
+  Planner planner;
+  Plan kept;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Level level = levelOf(*c.surfaces, c.hazards);
+    const PlayerState start = bouncingOff(c.surfaces->front(), *c.jump, 0.1f);
+    const Plan fresh = plan(level, *c.jump, start);
+    planner.plan(level, *c.jump, start, {}, kept);
+    EXPECT_EQ(kept.target, fresh.target) << i;
+    EXPECT_EQ(kept.aim, fresh.aim) << i;
+    EXPECT_EQ(kept.landingStep, fresh.landingStep) << i;
+    ASSERT_EQ(kept.corridor.size(), fresh.corridor.size()) << i;
+    for (size_t k = 0; k < kept.corridor.size(); ++k) {
+      const auto a = kept.corridor[k].parts(), b = fresh.corridor[k].parts();
+      ASSERT_EQ(a.size(), b.size()) << i << " step " << k;
+      for (size_t n = 0; n < a.size(); ++n)
+        EXPECT_TRUE(a[n].lo == b[n].lo && a[n].hi == b[n].hi) << i << " step " << k;
+    }
+  }
+  // The cases differ where it matters: the light jump reaches the top platform, the game's does not.
+  const Level level = levelOf(steps);
+  EXPECT_EQ(plan(level, light, bouncingOff(steps.front(), light, 0.1f)).target, 3);
+  EXPECT_NE(plan(level, game, bouncingOff(steps.front(), game, 0.1f)).target, 3);
+}
+
+// Arcs kept across models are made again when the jump's fall changes: a lighter body, a longer
+// way down to the bottom zone.
+TEST(BotPlan, KeptArcsFollowTheJump) {
+  const Jumper game = gameJump();
+  Jumper light = game, deep = game;
+  light.gravity /= 2;
+  deep.deathBelowCamera += 3;
+  Arcs arcs;
+  for (const Jumper j : {game, light, deep, game}) {
+    const Arc& kept = arcs.of(11, j);
+    const Arc fresh = arcFrom(11, j);
+    EXPECT_EQ(kept.rise, fresh.rise);
+    EXPECT_EQ(kept.velocity, fresh.velocity);
+  }
+}
+
 }  // namespace
 }  // namespace sky::bot
