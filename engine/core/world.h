@@ -162,6 +162,9 @@ class World {
   ObjectIndex tags_{&GameObject::tagSlot_};
 
   std::vector<Behaviour*> behaviours_;    // creation order
+  // Those with a frame or a step handler, in creation order: the walks touch no other behaviour.
+  std::vector<Behaviour*> frameWalk_;
+  std::vector<Behaviour*> stepWalk_;
   std::vector<Behaviour*> pendingStart_;  // not started yet
   std::vector<Behaviour*> pendingLoad_;   // waiting for the batch to close
   std::vector<Component*> pendingBuilt_;  // added in the open batch, waiting for its end
