@@ -285,7 +285,9 @@ void PhysicsWorld::refresh(Collider2D& c) {
   // Switched off, or trigger flag changed: the old fixture goes, and with it its overlaps.
   if (c.fixture_ && (!on || c.builtTrigger_ != c.trigger_)) destroyFixture(c);
   if (!on) return;
-  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), rb ? rb->gameObject() : c.gameObject());
+  const GameObject& bodyObject = rb ? rb->gameObject() : c.gameObject();
+  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), bodyObject);
+  c.boxChain_ = chainBelow(c.gameObject(), bodyObject);
   if (!c.fixture_) return createFixture(c, *body, box);
   if (!(box == c.box_)) reshape(c, box);
   c.fixture_->SetFriction(c.friction_);
@@ -344,9 +346,13 @@ void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
   if (c.ownBody_) syncOwnBody(c, shifted);
   if (!c.fixture_) return;
   const GameObject& bodyObject = c.attached_ ? c.attached_->gameObject() : c.gameObject();
-  // On its body's own object the box lies square in that frame: only a turn or a scale reshapes it.
+  // On its body's own object the box lies square in that frame: only a turn or a scale reshapes it;
+  // below it, only a write on the way up to the body's object (an enemy's harm rides its walker).
   if (shifted && &bodyObject == &c.gameObject()) return;
+  const uint64_t chain = chainBelow(c.gameObject(), bodyObject);
+  if (shifted && chain == c.boxChain_) return;
   const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), bodyObject);
+  c.boxChain_ = chain;
   if (!(box == c.box_)) reshape(c, box);
 }
 
