@@ -227,6 +227,10 @@ void World::activeChanged(GameObject& object) {
 
 void World::runStarts() {
   SKY_ASSERT(!inHandler(), "the start walk was called from game code");
+  // What waits (on hidden panels, mostly) becomes ready only by a change to the scene's shape: a
+  // behaviour made, loaded on activation, switched on.
+  if (changes_ == startsLookedAt_) return;
+  startsLookedAt_ = changes_;
   // Index loop: a start handler may make behaviours, which join this list and start in this walk.
   size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {

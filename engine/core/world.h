@@ -144,6 +144,7 @@ class World {
   size_t live_ = 0;
   uint64_t made_ = 0;
   uint64_t changes_ = 0;
+  uint64_t startsLookedAt_ = std::numeric_limits<uint64_t>::max();  // changes_ at the last start walk
   uint64_t nextOrder_ = 0;
   uint64_t nextSerial_ = 0;
   template <class T>
