@@ -70,12 +70,23 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
 
-// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time).
+// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time). Four lanes in turn,
+// so the multiplications of one node's words need not wait for each other: it runs every frame.
 struct Mix {
-  uint64_t h = 1469598103934665603ull;
-  void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  uint64_t lanes[4] = {1469598103934665603ull, 1469598103934665603ull ^ 1, 1469598103934665603ull ^ 2,
+                       1469598103934665603ull ^ 3};
+  unsigned next = 0;
+  void operator()(uint64_t v) {
+    uint64_t& h = lanes[next++ & 3];
+    h = (h ^ v) * 1099511628211ull;
+  }
   void operator()(float v) { (*this)(uint64_t(bitCast<uint32_t>(v))); }
   void operator()(Vec2 v) { (*this)(v.x), (*this)(v.y); }
+  uint64_t value() const {
+    uint64_t h = lanes[0];
+    for (int i = 1; i < 4; ++i) h = (h ^ lanes[i]) * 1099511628211ull;
+    return h;
+  }
 };
 
 size_t treeSize(const GameObject& o) {
@@ -105,7 +116,7 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::
     const auto* b = static_cast<const Button*>(c);
     mix(uint64_t(b->pressed()) << 1 | uint64_t(bool(b->pressedSprite)));
   }
-  return mix.h;
+  return mix.value();
 }
 
 size_t interfaceObjects(const World& world) {
