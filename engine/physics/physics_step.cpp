@@ -10,14 +10,16 @@ namespace sky {
 
 namespace {
 
-// What a query found; a solid collider looks for triggers only.
-struct FixtureCollector : b2QueryCallback {
-  FixtureCollector(std::vector<b2Fixture*>& out, bool triggersOnly)
-      : found(out), triggersOnly(triggersOnly) {}
-  bool ReportFixture(b2Fixture* fixture) override {
+// What a query found; a solid collider looks for triggers only. Walks the broad phase's tree as
+// b2World::QueryAABB does, in the same order, but with this callback built in rather than called
+// through two layers of virtual calls at every fixture.
+struct FixtureCollector {
+  bool QueryCallback(int32 proxyId) {
+    b2Fixture* fixture = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId))->fixture;
     if (!triggersOnly || fixture->IsSensor()) found.push_back(fixture);
     return true;
   }
+  const b2BroadPhase& broadPhase;
   std::vector<b2Fixture*>& found;
   bool triggersOnly;
 };
@@ -194,8 +196,9 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   b2AABB near = bounds;
   near.lowerBound -= b2Vec2(kTouching, kTouching);
   near.upperBound += b2Vec2(kTouching, kTouching);
-  FixtureCollector collector(found_, !fixture->IsSensor());
-  world_->QueryAABB(&collector, bounds);
+  const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+  FixtureCollector collector{broadPhase, found_, !fixture->IsSensor()};
+  broadPhase.Query(&collector, bounds);
   b2AABB square;
   const bool isSquare = squareBox(*fixture, square);
   for (const b2Fixture* f : found_) {
