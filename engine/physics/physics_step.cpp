@@ -229,9 +229,10 @@ void PhysicsWorld::gather(const Collider2D& c, const b2AABB& bounds) {
   b2AABB box = bounds;
   if (c.attached_)
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      b2AABB own;
-      f->GetShape()->ComputeAABB(&own, body->GetTransform(), 0);
-      box.Combine(own);
+      if (f == c.fixture_) continue;
+      b2AABB other;
+      f->GetShape()->ComputeAABB(&other, body->GetTransform(), 0);
+      box.Combine(other);
     }
   foundFor_ = c.attached_ ? body : nullptr;
   found_.clear();
