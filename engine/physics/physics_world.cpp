@@ -147,6 +147,8 @@ void PhysicsWorld::createBody(Rigidbody2D& rb) {
   const Stamp stamp = stampOf(rb.gameObject());
   rb.stamp_ = stamp.moves;
   rb.lineage_ = stamp.lineage;
+  rb.form_ = stamp.form;
+  rb.formAngle_ = pose.angle;
   applyMass(rb);
 }
 
@@ -163,9 +165,14 @@ void PhysicsWorld::applyMass(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::moveBody(Rigidbody2D& rb, Stamp stamp) {
+  // An object only shifted (a walker moved by code every frame) turned no further: its angle stands.
+  const Transform& t = rb.gameObject().transform();
+  const bool sameForm = stamp.form == rb.form_ && stamp.lineage == rb.lineage_;
+  const Pose pose{t.position().xy(), sameForm ? rb.formAngle_ : planarAngle(t.rotation())};
   rb.stamp_ = stamp.moves;
   rb.lineage_ = stamp.lineage;
-  const Pose pose = poseOf(rb.gameObject());
+  rb.form_ = stamp.form;
+  rb.formAngle_ = pose.angle;
   if (pose.position == rb.posePosition_ && pose.angle == rb.poseAngle_) return;
   if (!inReach(toBox2D(pose.position), Physics2D::kMaxDistance)) {
     // Box2D loses all precision out there: the object goes back to where its body is.
