@@ -162,7 +162,7 @@ class World {
   ObjectIndex names_{&GameObject::nameSlot_};
   ObjectIndex tags_{&GameObject::tagSlot_};
 
-  std::vector<Behaviour*> behaviours_;    // creation order
+  std::vector<Behaviour*> behaviours_;  // creation order
   // Those with a frame or a step handler, in creation order: the walks touch no other behaviour.
   std::vector<Behaviour*> frameWalk_;
   std::vector<Behaviour*> stepWalk_;

@@ -203,7 +203,8 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
     const b2Body* otherBody = f->GetBody();
     // A solid collider looks for triggers only. Colliders of one Rigidbody2D never meet; still ones
     // on a shared body do.
-    if ((!fixture->IsSensor() && !f->IsSensor()) || f == fixture || (otherBody == body && c.attached_)) continue;
+    if ((!fixture->IsSensor() && !f->IsSensor()) || f == fixture || (otherBody == body && c.attached_))
+      continue;
     // What a look with this fixture's own box finds, where the look served its whole body.
     if (!b2TestOverlap(broadPhase.GetFatAABB(found.proxy), bounds)) continue;
     Collider2D* other = colliderOf(f);
