@@ -50,6 +50,7 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   GameObject* player = app->engine->world().find("Player_Blue");
   MeteredBot bot(*app->engine, &app->scripted);
   app->engine->input().setSource(&bot);
+  const uint64_t writesBefore = app->engine->store().writeCount();
   const auto t = Clock::now();
   long quiet = 0, allocating = 0,
        allocated = 0;  // frames that made no object, those that allocated, and how often
@@ -66,6 +67,9 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
     if (gameAllocations > 0) ++allocating;
   }
   const double wall = since(t);
+  app->engine->store().waitIdle();
+  std::printf("settings writes during the climb: %llu\n",
+              (unsigned long long)(app->engine->store().writeCount() - writesBefore));
   const float height = ObjectRef(player) ? player->get<Player>()->lastScore : 0.0f;
   app->engine->input().setSource(&app->scripted);
   std::printf("frames without a spawn after the first 10 s: %ld, of which %ld allocated on the heap\n", quiet,

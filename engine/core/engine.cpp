@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/assert.h"
@@ -32,6 +33,15 @@ const char* phaseName(Phase phase) {
   }
   return "?";
 }
+
+namespace {
+// The store paces its disk writes on the machine's clock, not the loop's: a headless run's frames are
+// fixed steps that pass a thousand times faster than real time, and a quarter second of them is no
+// pause between two writes. In a window the two clocks agree.
+double machineSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 void Time::setTimeScale(float scale) {
   timeScale_ = std::isfinite(scale) ? std::clamp(scale, 0.0f, kMaxTimeScale) : 0.0f;
@@ -81,7 +91,7 @@ void Engine::frame(double realSeconds) {
   phase_ = Phase::Destroy;
   world_.flushDestroyed();
   for (auto& s : systems_) s->endFrame(*this);
-  store_.tick(time_.realTime);
+  store_.tick(machineSeconds());
   phase_ = Phase::Draw;
   for (auto& s : systems_) s->draw(*this, interpolation());
   phase_ = Phase::Idle;

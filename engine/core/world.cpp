@@ -169,6 +169,8 @@ void World::componentAdded(Component& component) {
   auto& b = static_cast<Behaviour&>(component);
   b.serial_ = nextSerial_++;
   behaviours_.push_back(&b);
+  if (b.walkedEachFrame_) frameWalk_.push_back(&b);
+  if (b.walkedEachStep_) stepWalk_.push_back(&b);
   pendingStart_.push_back(&b);
   loadIfDue(b);
 }
@@ -225,6 +227,10 @@ void World::activeChanged(GameObject& object) {
 
 void World::runStarts() {
   SKY_ASSERT(!inHandler(), "the start walk was called from game code");
+  // What waits (on hidden panels, mostly) becomes ready only by a change to the scene's shape: a
+  // behaviour made, loaded on activation, switched on.
+  if (changes_ == startsLookedAt_) return;
+  startsLookedAt_ = changes_;
   // Index loop: a start handler may make behaviours, which join this list and start in this walk.
   size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -249,16 +255,16 @@ bool World::readyForEvent(Behaviour& b, uint64_t serial) {
 
 void World::runPhysicsStep() {
   SKY_ASSERT(!inHandler(), "the physics-step walk was called from game code");
-  const size_t n = behaviours_.size();
+  const size_t n = stepWalk_.size();
   for (size_t i = 0; i < n; ++i)
-    if (behaviours_[i]->walkedEachStep_ && runnable(*behaviours_[i])) behaviours_[i]->onPhysicsStep();
+    if (runnable(*stepWalk_[i])) stepWalk_[i]->onPhysicsStep();
 }
 
 void World::runFrame() {
   SKY_ASSERT(!inHandler(), "the frame walk was called from game code");
-  const size_t n = behaviours_.size();
+  const size_t n = frameWalk_.size();
   for (size_t i = 0; i < n; ++i)
-    if (behaviours_[i]->walkedEachFrame_ && runnable(*behaviours_[i])) behaviours_[i]->onFrame();
+    if (runnable(*frameWalk_[i])) frameWalk_[i]->onFrame();
 }
 
 void World::runDebugDraw(DebugDraw& draw) {
@@ -361,6 +367,8 @@ void World::unlistType(Component& c) {
 void World::compact() {
   auto dead = [](Behaviour* b) { return b->dead_; };
   std::erase_if(behaviours_, dead);
+  std::erase_if(frameWalk_, dead);
+  std::erase_if(stepWalk_, dead);
   std::erase_if(pendingStart_, dead);
   std::erase_if(pendingLoad_, dead);
   std::erase_if(pendingBuilt_, [](Component* c) { return c->dead_; });

@@ -144,6 +144,7 @@ class World {
   size_t live_ = 0;
   uint64_t made_ = 0;
   uint64_t changes_ = 0;
+  uint64_t startsLookedAt_ = std::numeric_limits<uint64_t>::max();  // changes_ at the last start walk
   uint64_t nextOrder_ = 0;
   uint64_t nextSerial_ = 0;
   template <class T>
@@ -161,7 +162,10 @@ class World {
   ObjectIndex names_{&GameObject::nameSlot_};
   ObjectIndex tags_{&GameObject::tagSlot_};
 
-  std::vector<Behaviour*> behaviours_;    // creation order
+  std::vector<Behaviour*> behaviours_;  // creation order
+  // Those with a frame or a step handler, in creation order: the walks touch no other behaviour.
+  std::vector<Behaviour*> frameWalk_;
+  std::vector<Behaviour*> stepWalk_;
   std::vector<Behaviour*> pendingStart_;  // not started yet
   std::vector<Behaviour*> pendingLoad_;   // waiting for the batch to close
   std::vector<Component*> pendingBuilt_;  // added in the open batch, waiting for its end

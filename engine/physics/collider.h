@@ -94,6 +94,7 @@ class Collider2D : public Component {
   b2Body* ownBody_ = nullptr;
   Rigidbody2D* attached_ = nullptr;
   BodyBox box_;
+  uint64_t boxChain_ = 0;  // chainBelow() when box_ was taken
   bool builtTrigger_ = false;
   Vec2 ownPosition_;
   float ownAngle_ = 0;

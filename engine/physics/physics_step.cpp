@@ -10,16 +10,16 @@ namespace sky {
 
 namespace {
 
-// What a query found; a solid collider looks for triggers only.
-struct FixtureCollector : b2QueryCallback {
-  FixtureCollector(std::vector<b2Fixture*>& out, bool triggersOnly)
-      : found(out), triggersOnly(triggersOnly) {}
-  bool ReportFixture(b2Fixture* fixture) override {
-    if (!triggersOnly || fixture->IsSensor()) found.push_back(fixture);
+// What a look through the tree found. Walks the broad phase's tree as b2World::QueryAABB does,
+// with this callback built in rather than called through two layers of virtual calls per fixture.
+template <class Found>
+struct FixtureCollector {
+  bool QueryCallback(int32 proxyId) {
+    found.push_back({static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId))->fixture, proxyId});
     return true;
   }
-  std::vector<b2Fixture*>& found;
-  bool triggersOnly;
+  const b2BroadPhase& broadPhase;
+  std::vector<Found>& found;
 };
 
 // Box2D's exact overlap test calls shapes this close overlapping.
@@ -159,6 +159,7 @@ void PhysicsWorld::overlapTriggers() {
   // Only colliders that moved, changed or came in since the last test look, through the broad
   // phase; a pair where neither side moved overlaps as it did. Box2D makes no contacts between two
   // bodies that are not dynamic, so its sensor contacts cannot serve.
+  foundFor_ = nullptr;  // the tree moved since the last test
   for (Collider2D* c : movedColliders_) {
     c->moved_ = false;
     if (!c->fixture_) continue;
@@ -187,21 +188,25 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
   const b2Shape* shape = fixture->GetShape();
   b2AABB bounds;
   shape->ComputeAABB(&bounds, body->GetTransform(), 0);
-  found_.clear();
+  gather(c, bounds);
   // The tree's boxes are fattened; the fixtures' own boxes (at most the sweep of their last step)
   // turn most of what it finds away before the exact test. A hair of room keeps what the exact test
   // calls touching.
   b2AABB near = bounds;
   near.lowerBound -= b2Vec2(kTouching, kTouching);
   near.upperBound += b2Vec2(kTouching, kTouching);
-  FixtureCollector collector(found_, !fixture->IsSensor());
-  world_->QueryAABB(&collector, bounds);
+  const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
   b2AABB square;
   const bool isSquare = squareBox(*fixture, square);
-  for (const b2Fixture* f : found_) {
+  for (const Found& found : found_) {
+    const b2Fixture* f = found.fixture;
     const b2Body* otherBody = f->GetBody();
-    // Colliders of one Rigidbody2D never meet; still ones on a shared body do.
-    if (f == fixture || (otherBody == body && c.attached_)) continue;
+    // A solid collider looks for triggers only. Colliders of one Rigidbody2D never meet; still ones
+    // on a shared body do.
+    if ((!fixture->IsSensor() && !f->IsSensor()) || f == fixture || (otherBody == body && c.attached_))
+      continue;
+    // What a look with this fixture's own box finds, where the look served its whole body.
+    if (!b2TestOverlap(broadPhase.GetFatAABB(found.proxy), bounds)) continue;
     Collider2D* other = colliderOf(f);
     if (!other) continue;
     if (!b2TestOverlap(near, f->GetAABB(0))) continue;
@@ -214,6 +219,27 @@ void PhysicsWorld::listOverlaps(Collider2D& c) {
     const bool first = fixture->IsSensor() && (!f->IsSensor() || c.id_ < other->id_);
     entered_.push_back(first ? Entry{&c, other} : Entry{other, &c});
   }
+}
+
+// The colliders of one Rigidbody2D move together and are tested one after the other (an enemy's
+// walker and harm, the player and its hit area): one look through the tree, over the box of all
+// of them, serves each. Nothing moves in the tree while the test runs.
+void PhysicsWorld::gather(const Collider2D& c, const b2AABB& bounds) {
+  const b2Body* body = c.fixture_->GetBody();
+  if (c.attached_ && body == foundFor_) return;
+  b2AABB box = bounds;
+  if (c.attached_)
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (f == c.fixture_) continue;
+      b2AABB other;
+      f->GetShape()->ComputeAABB(&other, body->GetTransform(), 0);
+      box.Combine(other);
+    }
+  foundFor_ = c.attached_ ? body : nullptr;
+  found_.clear();
+  const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+  FixtureCollector<Found> collector{broadPhase, found_};
+  broadPhase.Query(&collector, box);
 }
 
 void PhysicsWorld::dispatch() {

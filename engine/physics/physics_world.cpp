@@ -147,6 +147,8 @@ void PhysicsWorld::createBody(Rigidbody2D& rb) {
   const Stamp stamp = stampOf(rb.gameObject());
   rb.stamp_ = stamp.moves;
   rb.lineage_ = stamp.lineage;
+  rb.form_ = stamp.form;
+  rb.formAngle_ = pose.angle;
   applyMass(rb);
 }
 
@@ -163,9 +165,14 @@ void PhysicsWorld::applyMass(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::moveBody(Rigidbody2D& rb, Stamp stamp) {
+  // An object only shifted (a walker moved by code every frame) turned no further: its angle stands.
+  const Transform& t = rb.gameObject().transform();
+  const bool sameForm = stamp.form == rb.form_ && stamp.lineage == rb.lineage_;
+  const Pose pose{t.position().xy(), sameForm ? rb.formAngle_ : planarAngle(t.rotation())};
   rb.stamp_ = stamp.moves;
   rb.lineage_ = stamp.lineage;
-  const Pose pose = poseOf(rb.gameObject());
+  rb.form_ = stamp.form;
+  rb.formAngle_ = pose.angle;
   if (pose.position == rb.posePosition_ && pose.angle == rb.poseAngle_) return;
   if (!inReach(toBox2D(pose.position), Physics2D::kMaxDistance)) {
     // Box2D loses all precision out there: the object goes back to where its body is.
@@ -285,7 +292,9 @@ void PhysicsWorld::refresh(Collider2D& c) {
   // Switched off, or trigger flag changed: the old fixture goes, and with it its overlaps.
   if (c.fixture_ && (!on || c.builtTrigger_ != c.trigger_)) destroyFixture(c);
   if (!on) return;
-  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), rb ? rb->gameObject() : c.gameObject());
+  const GameObject& bodyObject = rb ? rb->gameObject() : c.gameObject();
+  const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), bodyObject);
+  c.boxChain_ = chainBelow(c.gameObject(), bodyObject);
   if (!c.fixture_) return createFixture(c, *body, box);
   if (!(box == c.box_)) reshape(c, box);
   c.fixture_->SetFriction(c.friction_);
@@ -344,9 +353,13 @@ void PhysicsWorld::follow(Collider2D& c, Stamp stamp) {
   if (c.ownBody_) syncOwnBody(c, shifted);
   if (!c.fixture_) return;
   const GameObject& bodyObject = c.attached_ ? c.attached_->gameObject() : c.gameObject();
-  // On its body's own object the box lies square in that frame: only a turn or a scale reshapes it.
+  // On its body's own object the box lies square in that frame: only a turn or a scale reshapes it;
+  // below it, only a write on the way up to the body's object (an enemy's harm rides its walker).
   if (shifted && &bodyObject == &c.gameObject()) return;
+  const uint64_t chain = chainBelow(c.gameObject(), bodyObject);
+  if (shifted && chain == c.boxChain_) return;
   const BodyBox box = bodyBoxOf(c.gameObject(), c.localBox(), bodyObject);
+  c.boxChain_ = chain;
   if (!(box == c.box_)) reshape(c, box);
 }
 

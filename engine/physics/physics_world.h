@@ -79,6 +79,7 @@ class PhysicsWorld {
   void writeBack();
   void overlapTriggers();
   void listOverlaps(Collider2D& collider);
+  void gather(const Collider2D& collider, const b2AABB& bounds);
 
   std::unique_ptr<b2World> world_;
   EventQueue events_;
@@ -112,7 +113,12 @@ class PhysicsWorld {
   // Scratch kept from step to step, so that a warm world allocates nothing.
   std::vector<Rigidbody2D*> refreshingBodies_;
   std::vector<Collider2D*> refreshingColliders_;
-  std::vector<b2Fixture*> found_;
+  struct Found {
+    b2Fixture* fixture;
+    int32 proxy;
+  };
+  std::vector<Found> found_;
+  const b2Body* foundFor_ = nullptr;  // found_ holds what every fixture of this body may meet now
   struct Entry {
     Collider2D* a;  // the trigger (the first by id when both are)
     Collider2D* b;

@@ -50,6 +50,16 @@ inline bool unmoved(const GameObject& object, const Stamp& known) {
   return now.moves == known.moves && now.lineage == known.lineage;
 }
 
+/// The writes to the objects from `object` up to `bodyObject` (an ancestor, itself not counted):
+/// while it holds and nothing on the way to the root turned or scaled, a box in that body's frame
+/// stands as it was.
+inline uint64_t chainBelow(const GameObject& object, const GameObject& bodyObject) {
+  uint64_t h = 0;
+  for (const GameObject* o = &object; o && o != &bodyObject; o = o->parent())
+    h = (h ^ o->transform().version()) * 0x9E3779B97F4A7C15ull + 1;
+  return h;
+}
+
 /// The collider's box in the frame of the body of `bodyObject` (its own object or an ancestor).
 /// Built from local transforms only, so a body that moves never makes the box jitter.
 BodyBox bodyBoxOf(const GameObject& colliderObject, LocalBox box, const GameObject& bodyObject);

@@ -93,6 +93,8 @@ class Rigidbody2D final : public Component {
   Vec2 current_;
   uint64_t stamp_ = 0;  // see Stamp in pose.h: how the object stood when last synced
   uint64_t lineage_ = 0;
+  uint64_t form_ = 0;    // the stamp's form when formAngle_ was read
+  float formAngle_ = 0;  // the planar angle of the object's rotation then
   bool dirty_ = false;
   bool warned_ = false;  // a broken state is logged once per body
   std::vector<Collider2D*> colliders_;

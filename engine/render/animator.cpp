@@ -136,6 +136,8 @@ void Animator::showFrame() {
   const float fps = state_->framesPerSecond;
   if (fps > 0 && std::isfinite(fps)) {
     const double steps = std::floor(double(stateTime_) * fps);
+    if (frame_ >= 0 && steps == shownStep_) return;  // most frames: the same picture as the last
+    shownStep_ = steps;
     if (!state_->loop)
       index = int(std::min(steps, double(n - 1)));
     else if (steps < 9e18)  // whole and in range: the remainder of integers, far cheaper than fmod

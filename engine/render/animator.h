@@ -98,6 +98,7 @@ class Animator : public Behaviour {
   const AnimatorState* state_ = nullptr;
   float stateTime_ = 0;
   int frame_ = 0;
+  double shownStep_ = -1;            // the whole frame count frame_ came from, while it stands
   bool settled_ = false;             // the last look found no transition, and nothing it reads changed since
   std::optional<Color> savedColor_;  // the renderer's colour before a tint
   std::optional<Vec3> savedScale_;   // the local scale before a state's scale

@@ -70,12 +70,22 @@ void visit(GameObject& o, const UiRect& parent, float shift, float scale, bool p
   for (GameObject* c : o.children()) visit(*c, rect, shift, scale, pressed, out);
 }
 
-// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time).
+// Mixes values into a running hash (the 64-bit FNV-1a step, a word at a time). A node's four
+// corners go into four lanes at once, so their multiplications need not wait for each other: it
+// runs every frame over every interface object.
 struct Mix {
-  uint64_t h = 1469598103934665603ull;
-  void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  static constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t h[4] = {1469598103934665603ull, 1, 2, 3};
+  void operator()(uint64_t v) { h[0] = (h[0] ^ v) * kPrime; }
   void operator()(float v) { (*this)(uint64_t(bitCast<uint32_t>(v))); }
-  void operator()(Vec2 v) { (*this)(v.x), (*this)(v.y); }
+  static uint64_t word(Vec2 v) { return uint64_t(bitCast<uint32_t>(v.x)) << 32 | bitCast<uint32_t>(v.y); }
+  void four(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    h[0] = (h[0] ^ word(a)) * kPrime;
+    h[1] = (h[1] ^ word(b)) * kPrime;
+    h[2] = (h[2] ^ word(c)) * kPrime;
+    h[3] = (h[3] ^ word(d)) * kPrime;
+  }
+  uint64_t value() const { return (((h[0] ^ h[1]) * kPrime ^ h[2]) * kPrime ^ h[3]) * kPrime; }
 };
 
 size_t treeSize(const GameObject& o) {
@@ -92,7 +102,7 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::
   mix(Canvas::scaleFor(screen));
   for (const UiNode& node : nodes) {
     if (const RectTransform* rt = node.layout)
-      mix(rt->anchorMin), mix(rt->anchorMax), mix(rt->offsetMin), mix(rt->offsetMax);
+      mix.four(rt->anchorMin, rt->anchorMax, rt->offsetMin, rt->offsetMax);
     if (const Text* t = node.text) mix(uint64_t(std::hash<std::string>{}(t->text))), mix(t->fontSize);
   }
   for (Component* c : world.componentsOf<Canvas>())
@@ -105,7 +115,7 @@ uint64_t layoutFingerprint(const World& world, const Screen& screen, const std::
     const auto* b = static_cast<const Button*>(c);
     mix(uint64_t(b->pressed()) << 1 | uint64_t(bool(b->pressedSprite)));
   }
-  return mix.h;
+  return mix.value();
 }
 
 size_t interfaceObjects(const World& world) {

@@ -408,5 +408,36 @@ TEST_F(PhysicsMovedArea, SquareBoxesMeetWhereTurnedOnesDo) {
     }
 }
 
+// The colliders of one body are looked up in the world together; each still meets only what its
+// own box meets: the walker the marker on its line, its harm the ledge on the harm's, neither the
+// rock between them, and a solid walker no solid thing.
+TEST_F(PhysicsMovedArea, EachColliderOfABodyMeetsOnlyWhatItsOwnBoxMeets) {
+  GameObject& walker = box("Walker", {-6, 0}, {1, 1}, BodyType::Kinematic);
+  GameObject& harm = engine.world().create("Harm", &walker);
+  harm.transform().setLocalPosition({0, 3, 0});
+  harm.add<BoxCollider2D>(Vec2{1, 1}).setTrigger(true);
+  GameObject& marker = trigger("Marker", {0, 0}, {1, 1});
+  GameObject& ledge = box("Ledge", {0, 3}, {1, 1});
+  GameObject& rock = box("Rock", {2, 1.6f}, {1, 0.2f});
+  GameObject& wall = box("Wall", {3, 0}, {1, 1});
+  Recorder& onWalker = recorder(walker);
+  Recorder& onHarm = recorder(harm);
+  Recorder& onMarker = recorder(marker);
+  Recorder& onLedge = recorder(ledge);
+  Recorder& onRock = recorder(rock);
+  Recorder& onWall = recorder(wall);
+  body(walker).setVelocity({3, 0});
+
+  steps(200);  // from x = -6 to x = 6, across all of them
+
+  EXPECT_GT(at(walker).x, 5.0f);
+  EXPECT_EQ(onWalker.entries, Names{"Marker"});
+  EXPECT_EQ(onHarm.entries, Names{"Ledge"});
+  EXPECT_EQ(onMarker.entries, Names{"Walker"});
+  EXPECT_EQ(onLedge.entries, Names{"Harm"});
+  EXPECT_TRUE(onRock.entries.empty());
+  EXPECT_TRUE(onWall.entries.empty());
+}
+
 }  // namespace
 }  // namespace sky::test
