@@ -125,7 +125,6 @@ int Session::headless() {
   }
   if (!closeRecording()) status = 1;
   report();
-  e_.input().setSource(&app_.scripted);
   e_.store().close();
   return failed_ ? 1 : status;
 }

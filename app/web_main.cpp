@@ -1,5 +1,6 @@
-// skyhop in a browser: the page calls the app's loop for one frame per animation frame; the settings file lives in a
-// folder the page keeps in the browser's storage (tools/web/pre.js), synced after every write.
+// skyhop in a browser: the page steps the app's loop once per animation frame; the settings file
+// lives in a folder the page keeps in the browser's storage (tools/web/pre.js), synced after every
+// write.
 // The page's device motion steers in tilt mode (skyhop_motion). The page also answers driver
 // commands (skyhop_command) and a status line (skyhop_status) for the browser test.
 #include <SDL.h>

@@ -74,7 +74,8 @@ TEST_F(AppLoopTest, AFrameIsTheClocksTimeBetweenTheWatchersAndEndsWithTheClock) 
   EXPECT_TRUE(loop.step());
   EXPECT_TRUE(loop.step());
   EXPECT_FALSE(loop.step()) << "the clock has no more frames";
-  EXPECT_EQ(notes.heard, (std::vector<std::string>{"before 0 0.025000", "after 1", "before 1 0.025000", "after 2"}));
+  EXPECT_EQ(notes.heard,
+            (std::vector<std::string>{"before 0 0.025000", "after 1", "before 1 0.025000", "after 2"}));
   EXPECT_DOUBLE_EQ(e.time().realTime, 0.05) << "no frame ran once the clock ended";
 }
 
