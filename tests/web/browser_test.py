@@ -409,6 +409,8 @@ class Test:
         wd.js("delete document.hidden;")
         self.wait_frames(wd, self.status(wd)["frames"] + 5, 5)
         back = self.command(wd, "frame 0")["timescale"]
+        buttons = (self.command(wd, "with S_U_Buttons").get("paths") or ["none"])[0]
+        self.command(wd, f"call {json.dumps(buttons)} ReturnGame")  # the next checks play on
         self.check(before == 1 and hidden[0] == 0 and not hidden[1]["awake"] and back == 0 and
                    hidden[1]["storeWrites"] > writes,
                    f"{size}: a hidden tab pauses the run (time scale {before}, hidden {hidden[0]}, back "
