@@ -10,7 +10,7 @@ endif
 
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
            libsdl2-image-dev libbox2d-dev librsvg2-bin fonts-dejavu-core googletest libgtest-dev libgmock-dev \
-           libbenchmark-dev xvfb xdotool imagemagick xauth
+           libbenchmark-dev xvfb xdotool imagemagick xauth python3
 
 # The browser build: Debian's emscripten, the libraries from Debian's source packages (built once
 # into $(WEB)/deps), a headless Chromium for its test.

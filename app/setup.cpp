@@ -17,6 +17,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/render_system.h"
 #include "engine/render/ui_system.h"
+#include "game/ads/ads.h"
 
 namespace sky {
 
@@ -99,7 +100,7 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   e.addSystem(std::make_unique<Physics2D>());
   e.addSystem(std::make_unique<UiSystem>(e));
   e.addSystem(std::make_unique<AudioSystem>(e.log(), AudioConfig{defaultAssetDir() + "/sounds", !headless}));
-  e.addSystem(std::make_unique<LocalAds>(e));
+  e.addSystem(std::make_unique<LocalAds>(e, gamePlacements()));
   e.setClipPlayer(playClipOn);
   if (headless) {
     if (auto render = RenderSystem::offscreen(*app->sprites, e.log(), app->screenWidth, app->screenHeight)) {

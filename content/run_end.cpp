@@ -15,10 +15,10 @@
 #include "game/common/tags.h"
 #include "game/menus/menu_buttons.h"
 #include "game/menus/texts.h"
+#include "game/run/final_level.h"
 #include "game/run/player.h"
 #include "game/scoring/c_hide_while.h"
 #include "game/scoring/c_run_score.h"
-#include "game/scoring/final_level.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky {

@@ -2,3 +2,4 @@
 # No SDL, so tests and tools can use it without an audio device. Included by engine/audio/CMakeLists.txt.
 add_library(sky_synth STATIC ${CMAKE_CURRENT_LIST_DIR}/synth.cpp ${CMAKE_CURRENT_LIST_DIR}/wav.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/headroom.cpp)
+target_link_libraries(sky_synth PRIVATE sky_platform)  # compat.h

@@ -7,7 +7,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace sky {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace sky {
 

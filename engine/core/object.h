@@ -8,7 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace sky {
 

@@ -2,8 +2,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "engine/core/system.h"
+#include <vector>
 
 namespace sky {
 
@@ -29,6 +28,20 @@ class AdListener {
   virtual void onAdsFinish(const std::string& /*placement*/, AdResult /*result*/) {}
 };
 
+/// A slot ads are shown in, as the game names it.
+struct AdPlacement {
+  std::string name;
+  bool rewarded = false;  // closing it early counts as skipped
+  double seconds = 5;     // how long its ad runs
+};
+
+/// The placements a game asks its ad service for.
+struct AdPlacements {
+  std::string defaultPlacement;
+  std::vector<AdPlacement> placements;
+  double readyAfter = 0;  // real seconds after initialise, and after each ad, before one is ready
+};
+
 class AdService;
 
 /// A listener's place on the service: removes the listener when it goes (or on reset), so a
@@ -50,9 +63,11 @@ class AdListening {
 };
 
 /// The advertising service: ads in named placements (slots), shown full screen over the game.
-/// Find it with `engine.system<AdService>()`; it may be missing, which reads as never ready.
-class AdService : public System {
+/// An implementation is also the engine's System: find it with `engine.system<AdService>()`; it may
+/// be missing, which reads as never ready.
+class AdService {
  public:
+  virtual ~AdService() = default;
   /// Starts the service with the game identifier it was issued and whether to ask for test ads.
   /// Placements become ready a moment later. Initialising again with the same values does nothing.
   virtual void initialize(const std::string& gameId, bool testMode) = 0;

@@ -9,19 +9,11 @@
 
 namespace sky {
 
-LocalAds::Config LocalAds::standardConfig() {
-  Config c;
-  c.defaultPlacement = "video";
-  c.placements = {{"video", false, 5}, {"Normal_Ad", false, 5}, {"rewardedVideo", true, 10}};
-  c.readyAfter = 0.5;
-  return c;
-}
-
-LocalAds::LocalAds(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
+LocalAds::LocalAds(Engine& engine, AdPlacements config) : engine_(engine), config_(std::move(config)) {
   if (!std::any_of(config_.placements.begin(), config_.placements.end(),
-                   [&](const Placement& p) { return p.name == config_.defaultPlacement; }))
+                   [&](const AdPlacement& p) { return p.name == config_.defaultPlacement; }))
     config_.placements.push_back({config_.defaultPlacement});
-  for (const Placement& p : config_.placements) {
+  for (const AdPlacement& p : config_.placements) {
     Slot s;
     s.placement = p;
     slots_.push_back(s);

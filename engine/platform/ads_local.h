@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/system.h"
 #include "engine/platform/ads.h"
 
 namespace sky {
@@ -23,23 +24,10 @@ class TestAdScreen;
 /// Placements are ready `readyAfter` real seconds after initialise and again that long after an ad
 /// of theirs ended; tests and the driver can hold any of them ready or unready, and end the ad on
 /// screen with any result.
-class LocalAds : public AdService {
+class LocalAds : public AdService, public System {
  public:
-  struct Placement {
-    std::string name;
-    bool rewarded = false;  // closing it early counts as skipped
-    double seconds = 5;     // how long its ad runs
-  };
-  struct Config {
-    std::string defaultPlacement;
-    std::vector<Placement> placements;
-    double readyAfter = 0;  // real seconds
-  };
-  /// The game's placements: "Normal_Ad" (interstitial), "rewardedVideo", and the default "video".
-  static Config standardConfig();
-
-  explicit LocalAds(Engine& engine) : LocalAds(engine, standardConfig()) {}
-  LocalAds(Engine& engine, Config config);
+  /// The game names its placements; the default one is added when missing.
+  LocalAds(Engine& engine, AdPlacements config);
   ~LocalAds() override;
   LocalAds(const LocalAds&) = delete;
   LocalAds& operator=(const LocalAds&) = delete;
@@ -76,7 +64,7 @@ class LocalAds : public AdService {
 
  private:
   struct Slot {
-    Placement placement;
+    AdPlacement placement;
     double readyAt = 0;  // real time; never before initialise
     std::optional<bool> forced;
     bool toldReady = false;
@@ -92,7 +80,7 @@ class LocalAds : public AdService {
   void tell(Fn&& fn);
 
   Engine& engine_;
-  Config config_;
+  AdPlacements config_;
   std::vector<Slot> slots_;
   std::vector<AdListener*> listeners_;
   std::vector<AdListener*> telling_;          // the listeners of each telling under way, innermost last

@@ -41,7 +41,7 @@ void TestAdScreen::show(double remaining, double total, bool rewarded) {
 }
 
 TestAdScreen& buildTestAdScreen(Engine& engine, SpriteLibrary& sprites, LocalAds& ads,
-                                const LocalAds::Placement& placement) {
+                                const AdPlacement& placement) {
   UiKit kit(sprites);
   TestAdScreen* screen = nullptr;
   engine.batch([&] {

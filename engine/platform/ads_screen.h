@@ -29,6 +29,6 @@ class TestAdScreen : public Behaviour {
 
 /// Builds the screen for an ad of `placement`; its root survives scene loads.
 TestAdScreen& buildTestAdScreen(Engine& engine, SpriteLibrary& sprites, LocalAds& ads,
-                                const LocalAds::Placement& placement);
+                                const AdPlacement& placement);
 
 }  // namespace sky

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

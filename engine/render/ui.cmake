@@ -12,5 +12,6 @@ add_library(sky_ui
   ${CMAKE_CURRENT_LIST_DIR}/ui_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_pointer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_system.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ui_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_describe.h)
 target_link_libraries(sky_ui PUBLIC sky_render SDL2_ttf::SDL2_ttf)

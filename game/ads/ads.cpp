@@ -9,6 +9,14 @@ namespace sky {
 
 AdService* adService(Engine& engine) { return engine.system<AdService>(); }
 
+AdPlacements gamePlacements() {
+  AdPlacements p;
+  p.defaultPlacement = "video";
+  p.placements = {{"video", false, 5}, {"Normal_Ad", false, 5}, {"rewardedVideo", true, 10}};
+  p.readyAfter = 0.5;
+  return p;
+}
+
 // ---- S_M_Ads ----
 
 void S_M_Ads::describe(Describer& d) {

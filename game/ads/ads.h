@@ -68,4 +68,8 @@ class DeActivate_ad : public Behaviour {
 /// The engine's ad service; nullptr when it has none (never ready, then).
 AdService* adService(Engine& engine);
 
+/// The placements the game shows ads in, for the local ad service: the default "video", the
+/// interstitial "Normal_Ad" and the rewarded "rewardedVideo".
+AdPlacements gamePlacements();
+
 }  // namespace sky

@@ -2,7 +2,7 @@
 
 #include "game/common/keys.h"
 #include "game/common/tags.h"
-#include "game/scoring/final_level.h"
+#include "game/run/final_level.h"
 
 namespace sky {
 

@@ -9,7 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/ads/ads.h"
 #include "game/common/keys.h"
-#include "game/scoring/final_level.h"
+#include "game/run/final_level.h"
 
 namespace sky {
 

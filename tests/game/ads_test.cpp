@@ -25,7 +25,7 @@ struct Recorder : AdListener {
 struct AdsScene {
   Engine engine;
   ScriptedInput input;
-  LocalAds& ads = engine.addSystem(std::make_unique<LocalAds>(engine));
+  LocalAds& ads = engine.addSystem(std::make_unique<LocalAds>(engine, gamePlacements()));
   AD_rewarded_video* rewarded = nullptr;
   AD_Normal* interstitial = nullptr;
   ObjectRef offer;

@@ -9,8 +9,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/ads/ads.h"
 #include "game/common/keys.h"
+#include "game/run/final_level.h"
 #include "game/run/player.h"
-#include "game/scoring/final_level.h"
 
 namespace sky {
 namespace {
@@ -34,7 +34,7 @@ struct DeathTest : ::testing::Test {
     engine.reset();
     engine = std::make_unique<Engine>();
     engine->log().setEcho(false);
-    ads = &engine->addSystem(std::make_unique<LocalAds>(*engine));
+    ads = &engine->addSystem(std::make_unique<LocalAds>(*engine, gamePlacements()));
     ads->initialize("test-game", true);
   }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "game/common/keys.h"
+#include "game/run/final_level.h"
 #include "game/run/player.h"
 #include "game/scoring/display_rounding.h"
-#include "game/scoring/final_level.h"
 #include "game/scoring/score_displays.h"
 
 namespace sky {

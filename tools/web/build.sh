@@ -16,5 +16,7 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-Os -flto -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -flto -DNDEBUG" \
   -DCMAKE_PROJECT_INCLUDE="$root/tools/web/web.cmake" -DSKY_WEB_DEPS="$build/deps/prefix" "$@" >"$build/configure.log" 2>&1 ||
   { tail -n 40 "$build/configure.log" >&2; exit 1; }
+# The browser build's targets keep to the layers too (the desktop suite checks its own).
+python3 "$root/tools/layers/check_includes.py" "$build/layers.txt" "$root"
 cmake --build "$build" -j "$jobs" --target skyhop_web store_roundtrip
 echo "Built $build/site/index.html"

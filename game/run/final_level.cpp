@@ -1,4 +1,4 @@
-#include "game/scoring/final_level.h"
+#include "game/run/final_level.h"
 
 #include "engine/render/text.h"
 #include "game/common/sounds.h"

@@ -1,0 +1,51 @@
+# Writes every target of the build with its sources and the targets it links to
+# ${CMAKE_BINARY_DIR}/layers.txt, for tools/layers/check_includes.py: the include check reads the
+# layers from the build itself, so a link added or dropped in a CMakeLists.txt moves them too.
+# Included at the end of the top-level CMakeLists.txt, once every target is defined.
+
+function(sky_layers_collect dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    sky_layers_collect(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# One line per fact, tab-separated: "target NAME TYPE DIR", "source NAME FILE", "link NAME LIB"
+# (all it links, private ones too) and "usage NAME LIB" (what it passes on to those that link it).
+function(sky_layers_write file)
+  sky_layers_collect(${CMAKE_SOURCE_DIR} targets)
+  set(text "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    string(APPEND text "target\t${t}\t${type}\t${dir}\n")
+    get_target_property(sources ${t} SOURCES)
+    foreach(s ${sources})
+      if(NOT s MATCHES "^\\$<")
+        get_filename_component(s ${s} ABSOLUTE BASE_DIR ${dir})
+        string(APPEND text "source\t${t}\t${s}\n")
+      endif()
+    endforeach()
+    foreach(kind link usage)
+      if(kind STREQUAL "link")
+        get_target_property(libs ${t} LINK_LIBRARIES)
+      else()
+        get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+      endif()
+      foreach(lib ${libs})
+        if(lib AND NOT lib MATCHES "^\\$<LINK_ONLY:")
+          string(APPEND text "${kind}\t${t}\t${lib}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
+
+sky_layers_write(${CMAKE_BINARY_DIR}/layers.txt)
