@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/app_loop.h"
 #include "app/json.h"
 #include "app/services.h"
 #include "app/signals.h"
@@ -233,7 +234,9 @@ void frameCommand(App& app, const Words& w, Json& body) {
   if (k < 0 || k > 10'000'000) fail("K must be between 0 and 10000000");
   if (dt < 0) fail("DT must not be negative");
   Engine& e = *app.engine;
-  for (int i = 0; i < k; ++i) e.frame(dt);
+  FixedClock clock(dt);
+  AppLoop loop(e, clock, nullptr);  // on the input the driver set
+  for (int i = 0; i < k; ++i) loop.step();
   body.key("frames").num(k).key("time").num(float(e.time().time)).key("timescale").num(e.time().timeScale());
   body.key("scene").num(e.activeScene());
 }

@@ -14,8 +14,8 @@
 #include "build_version.h"
 #include "engine/core/engine.h"
 #include "engine/platform/compat.h"
+#include "engine/render/render_system.h"
 #include "engine/store/store_disk.h"
-#include "game/menus/c_pause_panel.h"
 
 namespace sky {
 
@@ -541,6 +541,26 @@ std::string TapeWriter::close() {
   return error_;
 }
 
+// ---- the screen a frame runs on ----
+
+TapeScreen screenOf(Engine& e, const TapeScreen& fallback) {
+  const RenderSystem* render = e.system<RenderSystem>();
+  if (!render) return fallback;
+  const Screen& s = render->screen();
+  return {s.width, s.height, {s.safeArea.x, s.safeArea.y, s.safeArea.width, s.safeArea.height}};
+}
+
+namespace {
+
+void setScreen(Engine& e, const TapeScreen& s) {
+  RenderSystem* render = e.system<RenderSystem>();
+  if (!render) return;
+  render->setScreenSize(s.width, s.height);
+  render->screen().safeArea = {s.safeArea[0], s.safeArea[1], s.safeArea[2], s.safeArea[3]};
+}
+
+}  // namespace
+
 // ---- Recorder ----
 
 std::string Recorder::open(const std::filesystem::path& file, const TapeStart& start) {
@@ -553,7 +573,8 @@ InputSource& Recorder::wrap(InputSource* source) {
   return *input_;
 }
 
-void Recorder::beforeFrame(double seconds, const TapeScreen& screen) {
+void Recorder::beforeFrame(double seconds) {
+  const TapeScreen screen = screenOf(engine_, screen_);
   if (!(screen == screen_)) tape_.screen(screen);
   screen_ = screen;
   seconds_ = seconds;
@@ -584,14 +605,14 @@ void Replayer::pop() {
     ++next_;
 }
 
-bool Replayer::beforeFrame(double& seconds, const std::function<void(const TapeScreen&)>& onScreen) {
+bool Replayer::tick(AppLoop& loop, double& seconds) {
   for (const TapeEntry* e; (e = peek()) != nullptr; pop()) {
     switch (e->kind) {
       case TapeEntry::Kind::FocusLost:
-        C_PausePanel::pauseOnFocusLoss(engine_);
+        loop.pauseAsLookedAway();
         break;
       case TapeEntry::Kind::Screen:
-        if (onScreen) onScreen(e->screen);
+        setScreen(engine_, e->screen);
         break;
       case TapeEntry::Kind::Check:
         break;  // checked after its frame
@@ -623,6 +644,7 @@ void applyTapeStart(App& app, const TapeStart& s) {
   app.screenWidth = s.screen.width;
   app.screenHeight = s.screen.height;
   app.safeArea = s.screen.safeArea;
+  app.screenOfPlatform = false;  // the recorded screen, scaled into a window
   app.platform = s.platform;
   app.language = s.language;
   for (const auto& [key, v] : s.store.ints) e.store().setInt(key, v);

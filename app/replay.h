@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/app_loop.h"
 #include "engine/input/input_tape.h"
 #include "engine/platform/device.h"
 #include "engine/store/store_format.h"
@@ -41,6 +41,9 @@ struct TapeScreen {
 /// makes the whole screen the safe area; the rest is clamped to the screen's edges. What a recording
 /// holds, so that its reader, which refuses anything else, takes it.
 TapeScreen fittedScreen(TapeScreen screen);
+
+/// The screen the engine draws on (its render system's); `fallback` without one.
+TapeScreen screenOf(Engine& engine, const TapeScreen& fallback);
 
 /// Everything a run starts from.
 struct TapeStart {
@@ -131,19 +134,18 @@ class TapeWriter {
 inline constexpr uint64_t kCheckEvery = 60;
 
 /// Records the run of an app: its input source is wrapped so each frame's input goes to the file
-/// with the frame's real time, and the state hash every kCheckEvery frames.
-class Recorder {
+/// with the frame's real time and the screen it ran on, the player's focus losses, and the state
+/// hash every kCheckEvery frames. Watches the app's loop.
+class Recorder : public FrameWatcher {
  public:
   explicit Recorder(Engine& engine) : engine_(engine) {}
   /// Opens the file with the run's start; "" or the error.
   std::string open(const std::filesystem::path& file, const TapeStart& start);
   /// The source to give the engine: `source`'s frames, recorded.
   InputSource& wrap(InputSource* source);
-  /// Before engine.frame(seconds): the screen it runs on, and its time.
-  void beforeFrame(double seconds, const TapeScreen& screen);
-  /// After engine.frame().
-  void afterFrame();
-  void focusLost() { tape_.focusLost(); }
+  void beforeFrame(double seconds) override;
+  void afterFrame() override;
+  void focusLost() override { tape_.focusLost(); }
   /// Writes the end line. Before the engine's input source is changed or the engine goes. "" or
   /// why the recording is incomplete.
   std::string close() { return tape_.close(); }
@@ -159,21 +161,20 @@ class Recorder {
   uint64_t done_ = 0;
 };
 
-/// Plays a recording into an app: applies its start, then gives each frame its recorded time and
-/// input, and checks the state hashes as it goes.
-class Replayer {
+/// Plays a recording into an app: the clock of its loop, giving each frame its recorded time and
+/// input and carrying out what happened between frames (a screen change, a focus loss); and a
+/// watcher of the loop, checking the state hashes as it goes.
+class Replayer : public FrameClock, public FrameWatcher {
  public:
   /// A scanned tape (scanTape) is read from its file as it plays.
   Replayer(Engine& engine, Tape tape);
-  ~Replayer();
+  ~Replayer() override;
   const Tape& tape() const { return tape_; }
   InputSource& input() { return input_; }
-  /// Before the next frame: carries out the events before it (`onScreen` for a screen change,
-  /// focus losses pause the run) and sets its input; its real time in `seconds`. False when the
-  /// recording is over.
-  bool beforeFrame(double& seconds, const std::function<void(const TapeScreen&)>& onScreen);
-  /// After the frame: compares the state with the recording's check for it.
-  void afterFrame();
+  /// False when the recording is over.
+  bool tick(AppLoop& loop, double& seconds) override;
+  /// Compares the state with the recording's check for the frame.
+  void afterFrame() override;
   /// The first frame whose state differs from the recording's (0: none so far).
   uint64_t divergedAt() const { return diverged_; }
   uint64_t framesPlayed() const { return played_; }

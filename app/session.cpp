@@ -5,29 +5,12 @@
 #include "app/services.h"
 #include "app/signals.h"
 #include "app/window.h"
-#include "engine/render/render_system.h"
-#include "game/menus/c_pause_panel.h"
 
 namespace sky {
 
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kHeadlessFrames = 600;
-
-TapeScreen screenOf(Engine& e, const TapeScreen& fallback) {
-  const RenderSystem* render = e.system<RenderSystem>();
-  if (!render) return fallback;
-  const Screen& s = render->screen();
-  return {s.width, s.height, {s.safeArea.x, s.safeArea.y, s.safeArea.width, s.safeArea.height}};
-}
-
-void setScreen(Engine& e, const TapeScreen& s) {
-  RenderSystem* render = e.system<RenderSystem>();
-  if (!render) return;
-  render->setScreenSize(s.width, s.height);
-  render->screen().safeArea = {s.safeArea[0], s.safeArea[1], s.safeArea[2], s.safeArea[3]};
-}
 
 // The flags a replay brings along itself.
 std::string notWithReplay(const Options& o) {
@@ -115,25 +98,21 @@ int Session::headless() {
     if (!openRecording(tapeStartOf(app_, o.seed.value_or(1), scene))) return 1;
     source = &recorder_.wrap(source);
   }
-  e_.input().setSource(source);
+  FixedClock fixed;
+  AppLoop loop(e_, replayer_ ? *replayer_ : static_cast<FrameClock&>(fixed), source);
+  watchWith(loop);
   const std::string err = app_.load(scene);
   if (!err.empty()) std::fprintf(stderr, "skyhop: %s\n", err.c_str());
   const long frames = o.frames >= 0 ? o.frames
                       : replayer_   ? long(replayer_->tape().frames())
                                     : kHeadlessFrames;
   std::fprintf(stderr, "skyhop: running %ld frames headless (no window)\n", frames);
-  const TapeScreen start = screenOf(e_, {});
   for (long i = 0; i < frames && !e_.device().quitRequested() && !quitSignal(); ++i) {
-    double seconds = kHeadlessFrame;
-    if (replayer_ && !replayer_->beforeFrame(seconds, [&](const TapeScreen& s) { setScreen(e_, s); })) {
+    if (!loop.step()) {
       std::fprintf(stderr, "skyhop: the recording ends after %llu frames\n",
                    static_cast<unsigned long long>(replayer_->framesPlayed()));
       break;
     }
-    recorder_.beforeFrame(seconds, screenOf(e_, start));
-    e_.frame(seconds);
-    recorder_.afterFrame();
-    if (replayer_) replayer_->afterFrame();
   }
   int status = 0;
   if (!o.screenshot.empty()) {
@@ -146,7 +125,6 @@ int Session::headless() {
   }
   if (!closeRecording()) status = 1;
   report();
-  e_.input().setSource(&app_.scripted);
   e_.store().close();
   return failed_ ? 1 : status;
 }
@@ -169,42 +147,31 @@ bool Session::closeRecording() {
   return true;
 }
 
+// What plays besides the engine: the recording, the replay's checks.
+void Session::watchWith(AppLoop& loop) {
+  if (!app_.options.record.empty()) loop.watch(recorder_);
+  if (replayer_) loop.watch(*replayer_);
+  loop.setPauseOnFocusLoss(!replayer_);  // a replay plays the recorded focus losses
+}
+
 int Session::window() {
   Options o = app_.options;
   if (replayer_) o.scene = replayer_->tape().start.scene;
+  RealClock real;
+  std::optional<AppLoop> loop;
   WindowHooks hooks{app_.sprites.get(), connectRenderer};
-  if (!replayer_)  // a replay plays the recorded focus losses, not the window's
-    hooks.focusLost = [this] {
-      C_PausePanel::pauseOnFocusLoss(e_);
-      recorder_.focusLost();
-    };
-  hooks.input = [this, &o](InputSource& window) -> InputSource& {
+  hooks.start = [&](InputSource& window) -> AppLoop& {
     InputSource* source = replayer_ ? &replayer_->input() : &inputOver(window, true);
-    return o.record.empty() ? *source : recorder_.wrap(source);
-  };
-  hooks.beforeLoad = [this, &o] {
-    if (replayer_) {
-      const TapeStart& s = replayer_->tape().start;
-      setScreen(e_, s.screen);
-      e_.device().setPlatform(s.platform);
-      e_.device().setLanguage(s.language);
-      return;
+    if (!o.record.empty()) source = &recorder_.wrap(source);
+    loop.emplace(e_, replayer_ ? *replayer_ : static_cast<FrameClock&>(real), source);
+    watchWith(*loop);
+    if (!replayer_) {
+      TapeStart start = tapeStartOf(app_, o.seed.value_or(1), o.scene);
+      start.screen = screenOf(e_, start.screen);
+      openRecording(start);
     }
-    TapeStart start = tapeStartOf(app_, o.seed.value_or(1), o.scene);
-    start.screen = screenOf(e_, start.screen);
-    start.platform = e_.device().platform();
-    start.language = e_.device().language();
-    openRecording(start);
-  };
-  hooks.frameTime = [this](double real, double& run) {
-    if (replayer_) return replayer_->beforeFrame(run, [this](const TapeScreen& s) { setScreen(e_, s); });
-    recorder_.beforeFrame(real, screenOf(e_, {}));
-    run = real;
-    return true;
-  };
-  hooks.afterFrame = [this] {
-    recorder_.afterFrame();
-    if (replayer_) replayer_->afterFrame();
+    if (const std::string err = app_.load(o.scene); !err.empty()) e_.log().error(err);  // loaded all the same
+    return *loop;
   };
   hooks.fixedScreen = replayer_.has_value();
   const int rc = runWindow(e_, o, hooks);

@@ -36,6 +36,7 @@ class Session {
   bool closeRecording();
   std::string start();
   void report();
+  void watchWith(AppLoop& loop);
 
   App& app_;
   Engine& e_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/app_loop.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics.h"
@@ -70,7 +71,7 @@ std::string App::load(int buildIndex) {
   Engine& e = *engine;
   e.device().setPlatform(platform);
   e.device().setLanguage(language);
-  if (auto* render = e.system<RenderSystem>()) {
+  if (auto* render = e.system<RenderSystem>(); render && !screenOfPlatform) {
     render->setScreenSize(screenWidth, screenHeight);
     if (safeArea)
       render->screen().safeArea = {(*safeArea)[0], (*safeArea)[1], (*safeArea)[2], (*safeArea)[3]};
@@ -84,12 +85,8 @@ std::unique_ptr<App> makeApp(const Options& options, bool headless) {
   app->engine = std::make_unique<Engine>();
   Engine& e = *app->engine;
   if (options.seed) e.random().setSeed(*options.seed);
-  if (!options.language.empty()) app->language = languageFromName(options.language);
-  if (!options.platform.empty() && !platformFromName(options.platform, app->platform)) {
-    std::fprintf(stderr, "skyhop: unknown platform '%s' (desktop, windows-desktop or phone)\n",
-                 options.platform.c_str());
-    return nullptr;
-  }
+  if (!chooseDevice(options, !headless, *app)) return nullptr;
+  app->screenOfPlatform = !headless;
   if (headless) e.input().setSource(&app->scripted);
   // A replay without a data folder of its own keeps its settings in memory.
   if (options.replay.empty() || !options.dataDir.empty())

@@ -23,13 +23,16 @@ struct App {
   // The driver's bot (`bot on`): plays over the scripted input while it is set.
   std::unique_ptr<bot::BotInput> bot;
   Options options;
-  // Applied at the next load (driver commands screen, platform, language).
+  // Applied at the next load (driver commands screen, platform, language; a replay's start).
   int screenWidth = 1080, screenHeight = 1920;
   std::optional<std::array<float, 4>> safeArea;
-  PlatformKind platform = PlatformKind::Desktop;
+  PlatformKind platform = PlatformKind::Desktop;  // as chooseDevice() decided
   Language language = Language::Other;
+  // The window or the page sizes the screen to what it shows; the next-load size is not used.
+  bool screenOfPlatform = false;
 
-  /// Applies the next-load settings and loads the scene; "" or the scene error's text.
+  /// Applies the next-load settings and loads the scene; "" or the scene error's text. The one
+  /// place the engine's device is set.
   std::string load(int buildIndex);
 };
 

@@ -1,5 +1,6 @@
-// skyhop in a browser: the page calls one frame per animation frame; the settings file lives in a
-// folder the page keeps in the browser's storage (tools/web/pre.js), synced after every write.
+// skyhop in a browser: the page steps the app's loop once per animation frame; the settings file
+// lives in a folder the page keeps in the browser's storage (tools/web/pre.js), synced after every
+// write.
 // The page's device motion steers in tilt mode (skyhop_motion). The page also answers driver
 // commands (skyhop_command) and a status line (skyhop_status) for the browser test.
 #include <SDL.h>
@@ -15,18 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app_loop.h"
 #include "app/driver.h"
 #include "app/flags.h"
 #include "app/json.h"
 #include "app/replay.h"
 #include "app/setup.h"
 #include "app/web_feel.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
-#include "engine/platform/sdl_device.h"
 #include "engine/render/render_system.h"
-#include "game/menus/c_pause_panel.h"
 
 namespace sky {
 namespace {
@@ -89,10 +88,24 @@ class FrameCost {
   size_t next_ = 0;
 };
 
+/// The page's feel after each frame.
+class FeelWatcher : public FrameWatcher {
+ public:
+  FeelWatcher(WebFeel& feel, AppLoop& loop) : feel_(feel), loop_(loop) {}
+  void afterFrame() override { feel_.update(loop_.engine(), loop_.background()); }
+
+ private:
+  WebFeel& feel_;
+  AppLoop& loop_;
+};
+
 /// The game in the page: the window's work, one frame per call.
 class WebGame {
  public:
-  explicit WebGame(std::unique_ptr<App> app) : app_(std::move(app)), driver_(*app_) {}
+  explicit WebGame(std::unique_ptr<App> app)
+      : app_(std::move(app)), driver_(*app_), loop_(*app_->engine, clock_, &motion_) {
+    loop_.watch(feelWatcher_);
+  }
   bool open();
   void frame();
   std::string command(const std::string& line);
@@ -102,7 +115,6 @@ class WebGame {
   void resetFrameCost() { cost_.reset(); }
 
  private:
-  void pauseForBackground();
   void syncScreen();
   void syncStore();
 
@@ -113,12 +125,13 @@ class WebGame {
   RenderSystem* render_ = nullptr;
   SdlInput input_;
   MotionInput motion_{input_};
+  RealClock clock_;
+  AppLoop loop_;
   WebFeel feel_;
+  FeelWatcher feelWatcher_{feel_, loop_};
   FrameCost cost_;
-  uint64_t last_ = 0;
   long long frames_ = 0;
   double firstFrameMs_ = -1;  // page time (since navigation) of the first frame
-  bool hidden_ = false;
   uint64_t syncedWrites_ = 0;
   int pixelWidth_ = 0, pixelHeight_ = 0;
 };
@@ -140,18 +153,10 @@ bool WebGame::open() {
     e.log().error(std::string("cannot draw in the page: ") + SDL_GetError());
     return false;
   }
-  Device& device = e.device();
-  device.setLanguage(app_->options.language.empty() ? sdlDeviceLanguage()
-                                                    : languageFromName(app_->options.language));
-  PlatformKind platform = sdlPlatform();
-  if (!app_->options.platform.empty()) platformFromName(app_->options.platform, platform);
-  device.setPlatform(platform);
-
   render_ = &e.addSystem(std::make_unique<RenderSystem>(renderer_, *app_->sprites, e.log()));
   connectRenderer(*render_);
   syncScreen();
   input_.openSensors();
-  e.input().setSource(&motion_);
   // No tilt until the page has seen a device-motion reading.
   e.input().setAccelerometerAvailable(false);
   if (!e.scenes().has(app_->options.scene)) {
@@ -159,9 +164,9 @@ bool WebGame::open() {
                   "; starting in the menu");
     app_->options.scene = 0;
   }
-  const SceneLoad load = e.loadSceneNow(app_->options.scene);
-  if (!load.ok()) e.log().error(load.message());  // the scene is loaded all the same
-  last_ = SDL_GetPerformanceCounter();
+  const std::string error = app_->load(app_->options.scene);
+  if (!error.empty()) e.log().error(error);  // the scene is loaded all the same
+  loop_.restartClock();
   return true;
 }
 
@@ -169,17 +174,12 @@ void WebGame::frame() {
   const double start = emscripten_get_now();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      pauseForBackground();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loop_.focusLost();
     input_.handleEvent(event);
   }
   watch();
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const double seconds = double(now - last_) / double(SDL_GetPerformanceFrequency());
-  last_ = now;
   syncScreen();
-  app_->engine->frame(seconds);
-  feel_.update(*app_->engine, hidden_);
+  loop_.step();
   cost_.add(emscripten_get_now() - start);
   if (++frames_ == 1) {
     firstFrameMs_ = emscripten_get_now();  // performance.now(): from the page's navigation
@@ -192,22 +192,11 @@ void WebGame::frame() {
 // and every write of the settings file reaches the browser's storage.
 void WebGame::watch() {
   const bool hidden = EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0;
-  if (hidden != hidden_) {
-    hidden_ = hidden;
-    if (auto* audio = app_->engine->system<AudioSystem>()) audio->setSuspended(hidden);
-    if (hidden)
-      pauseForBackground();
-    else
-      last_ = SDL_GetPerformanceCounter();  // the hidden time is no game time
-    feel_.update(*app_->engine, hidden);    // no frames run in the background to let the screen go
+  if (hidden != loop_.background()) {
+    loop_.setBackground(hidden);
+    feel_.update(*app_->engine, hidden);  // no frames run in the background to let the screen go
   }
   syncStore();
-}
-
-// The player switched tabs or apps: save now, and pause a run as its pause button would.
-void WebGame::pauseForBackground() {
-  app_->engine->store().saveSoon();
-  C_PausePanel::pauseOnFocusLoss(*app_->engine);
 }
 
 void WebGame::syncScreen() {

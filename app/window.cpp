@@ -6,14 +6,14 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/app_loop.h"
 #include "app/signals.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/quality.h"
-#include "engine/platform/sdl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/ui_system.h"
@@ -59,13 +59,11 @@ class WindowLoop {
  private:
   bool open();
   void attach();
-  void loadScene();
-  void loop();
-  void pump();
-  void handle(const SDL_Event& event);
-  void handleWindow(const SDL_WindowEvent& event);
-  void setSuspended(bool on);
-  void focusLost();
+  AppLoop& start();
+  void loop(AppLoop& app);
+  void pump(AppLoop& app);
+  void handle(AppLoop& app, const SDL_Event& event);
+  void handleWindow(AppLoop& app, const SDL_WindowEvent& event);
   void toggleFullscreen();
   void setFullscreen(bool on);
   void syncScreen();
@@ -82,13 +80,13 @@ class WindowLoop {
   SpriteLibrary* sprites_ = nullptr;
   RenderSystem* render_ = nullptr;
   std::unique_ptr<SdlInput> input_ = std::make_unique<SdlInput>();
+  RealClock clock_;                 // the loop of a window without a start hook ...
+  std::optional<AppLoop> ownLoop_;  // ... on the window's own input
   bool sourceSet_ = false;
   bool vsync_ = false;
   bool quit_ = false;
-  bool suspended_ = false;
   bool firstFrame_ = true;
-  bool timeStopped_ = false;  // the hooks have no more frames
-  uint64_t last_ = 0;         // performance counter at the start of the last frame
+  bool timeStopped_ = false;  // the loop's clock has no more frames
   uint64_t deadline_ = 0;     // when the next capped frame may start
   int pixelWidth_ = 0, pixelHeight_ = 0;
   SDL_Rect windowed_{};  // where the window was before full screen
@@ -106,9 +104,7 @@ int WindowLoop::run() {
   }
   if (!open()) return 1;
   attach();
-  if (hooks_.beforeLoad) hooks_.beforeLoad();
-  loadScene();
-  loop();
+  loop(start());
   return 0;
 }
 
@@ -160,12 +156,6 @@ bool WindowLoop::open() {
 }
 
 void WindowLoop::attach() {
-  Device& device = engine_.device();
-  device.setLanguage(options_.language.empty() ? sdlDeviceLanguage() : languageFromName(options_.language));
-  PlatformKind platform = sdlPlatform();
-  if (!options_.platform.empty()) platformFromName(options_.platform, platform);
-  device.setPlatform(platform);
-
   sprites_ = hooks_.sprites ? hooks_.sprites : &fallbackSprites();
   render_ = &engine_.addSystem(std::make_unique<RenderSystem>(renderer_, *sprites_, engine_.log()));
   syncScreen();
@@ -173,35 +163,36 @@ void WindowLoop::attach() {
 
   input_->openSensors();
   engine_.input().setAccelerometerAvailable(input_->hasAccelerometer());
-  engine_.input().setSource(hooks_.input ? &hooks_.input(*input_) : input_.get());
   sourceSet_ = true;
 }
 
-void WindowLoop::loadScene() {
+AppLoop& WindowLoop::start() {
+  if (hooks_.start) return hooks_.start(*input_);
+  ownLoop_.emplace(engine_, clock_, input_.get());
+  ownLoop_->setPauseOnFocusLoss(false);
   const SceneLoad load = engine_.loadSceneNow(options_.scene);
   if (!load.ok()) engine_.log().error(load.message());  // the scene is loaded all the same
+  return *ownLoop_;
 }
 
-void WindowLoop::loop() {
-  last_ = deadline_ = SDL_GetPerformanceCounter();
-  const double frequency = double(SDL_GetPerformanceFrequency());
+void WindowLoop::loop(AppLoop& app) {
+  app.restartClock();  // the scene's load is no game time
+  deadline_ = SDL_GetPerformanceCounter();
   while (!quit_ && !quitSignal()) {
-    pump();
+    pump(app);
     if (quit_ || quitSignal()) break;
-    if (suspended_) {
+    if (app.background()) {
       SDL_WaitEventTimeout(nullptr, 250);  // sleep until something happens to the window
+      deadline_ = SDL_GetPerformanceCounter();
       continue;
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    double seconds = double(now - last_) / frequency;
-    last_ = now;
     syncScreen();
-    if (hooks_.frameTime && !timeStopped_ && !hooks_.frameTime(seconds, seconds)) {
+    if (!timeStopped_ && !app.step()) {
       timeStopped_ = true;
       engine_.log().info("no more frames to play: the window shows the last one until it is closed");
     }
-    engine_.frame(timeStopped_ ? 0.0 : seconds);
-    if (hooks_.afterFrame && !timeStopped_) hooks_.afterFrame();
+    if (timeStopped_) engine_.frame(0.0);
     if (firstFrame_) logFirstFrame();
     if (engine_.device().quitRequested()) break;
     pace(now);
@@ -209,15 +200,15 @@ void WindowLoop::loop() {
   engine_.store().close();
 }
 
-void WindowLoop::pump() {
+void WindowLoop::pump(AppLoop& app) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    handle(event);
+    handle(app, event);
     if (input_) input_->handleEvent(event);
   }
 }
 
-void WindowLoop::handle(const SDL_Event& e) {
+void WindowLoop::handle(AppLoop& app, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -225,14 +216,13 @@ void WindowLoop::handle(const SDL_Event& e) {
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      focusLost();
-      setSuspended(true);
+      app.setBackground(true);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      setSuspended(false);
+      app.setBackground(false);
       break;
     case SDL_WINDOWEVENT:  // the game has one window
-      handleWindow(e.window);
+      handleWindow(app, e.window);
       break;
     case SDL_DISPLAYEVENT:  // a phone turned: the drawing size follows at once
       if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) syncScreen();
@@ -252,20 +242,19 @@ void WindowLoop::handle(const SDL_Event& e) {
   }
 }
 
-void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
+void WindowLoop::handleWindow(AppLoop& app, const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      focusLost();
+      app.focusLost();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      focusLost();
-      setSuspended(true);
+      app.setBackground(true);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
-      setSuspended(false);
+      app.setBackground(false);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       quit_ = true;
@@ -276,20 +265,6 @@ void WindowLoop::handleWindow(const SDL_WindowEvent& e) {
     default:
       break;
   }
-}
-
-// The player looked away: save, and let the game pause its run.
-void WindowLoop::focusLost() {
-  engine_.store().saveSoon();
-  if (hooks_.focusLost) hooks_.focusLost();
-}
-
-void WindowLoop::setSuspended(bool on) {
-  if (on == suspended_) return;
-  suspended_ = on;
-  if (auto* audio = engine_.system<AudioSystem>()) audio->setSuspended(on);
-  // The pause is no game time: the next frame counts from now.
-  if (!on) last_ = deadline_ = SDL_GetPerformanceCounter();
 }
 
 void WindowLoop::toggleFullscreen() {
@@ -366,6 +341,7 @@ void WindowLoop::logFirstFrame() {
 }
 
 void WindowLoop::close() {
+  ownLoop_.reset();
   if (sourceSet_) engine_.input().setSource(nullptr);
   sourceSet_ = false;
   input_.reset();  // its controllers close before their subsystem does

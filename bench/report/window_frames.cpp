@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/app_loop.h"
 #include "app/setup.h"
 #include "app/window.h"
 #include "bench/common/figure.h"
@@ -69,9 +71,15 @@ int run(double seconds, const std::filesystem::path& dir) {
                       probe.keepAcrossLoads();
                       probe.add<FrameProbe>().step = step;
                     }};
-  hooks.input = [&](InputSource& window) -> InputSource& {
+  RealClock clock;
+  std::optional<AppLoop> loop;
+  hooks.start = [&](InputSource& window) -> AppLoop& {
     bot = std::make_unique<bot::BotInput>(*app->engine, &window);
-    return *bot;
+    loop.emplace(*app->engine, clock, bot.get());
+    loop->setPauseOnFocusLoss(false);
+    if (const SceneLoad load = app->engine->loadSceneNow(options.scene); !load.ok())
+      std::fprintf(stderr, "%s\n", load.message().c_str());
+    return *loop;
   };
   const int status = runWindow(*app->engine, options, hooks);
   app->engine->input().setSource(&app->scripted);  // before the bot goes

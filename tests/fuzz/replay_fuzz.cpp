@@ -224,23 +224,13 @@ std::vector<uint64_t> play(const Tape& tape) {
   e.log().setEcho(false);
   applyTapeStart(*app, tape.start);
   Replayer replayer(e, tape);
-  e.input().setSource(&replayer.input());
+  AppLoop loop(e, replayer, &replayer.input());
+  loop.watch(replayer);
+  loop.setPauseOnFocusLoss(false);
   app->load(tape.start.scene);  // an unknown scene is refused with a message, not played
-  const auto onScreen = [&](const TapeScreen& s) {
-    if (RenderSystem* render = e.system<RenderSystem>()) {
-      render->setScreenSize(s.width, s.height);
-      render->screen().safeArea = {s.safeArea[0], s.safeArea[1], s.safeArea[2], s.safeArea[3]};
-    }
-  };
   std::vector<uint64_t> states;
-  for (int i = 0; i < kMaxPlayedFrames && !e.device().quitRequested(); ++i) {
-    double seconds = 0;
-    if (!replayer.beforeFrame(seconds, onScreen)) break;
-    e.frame(seconds);
-    replayer.afterFrame();
+  for (int i = 0; i < kMaxPlayedFrames && !e.device().quitRequested() && loop.step(); ++i)
     states.push_back(stateHash(e));
-  }
-  e.input().setSource(&app->scripted);
   return states;
 }
 

@@ -110,17 +110,18 @@ RunState recordRun(const std::filesystem::path& dataDir, const std::filesystem::
   BotWithAFall player(e, &app->scripted);
   Recorder recorder(e);
   EXPECT_EQ(recorder.open(file, tapeStartOf(*app, 11, scene)), "");
-  e.input().setSource(&recorder.wrap(&player));
-  EXPECT_EQ(app->load(scene), "");
+  FixedClock clock(kFrame);
   RunState run;
-  for (int i = 1; i <= frames; ++i) {
-    recorder.beforeFrame(kFrame, {});
-    e.frame(kFrame);
-    recorder.afterFrame();
-    if (i % 60 == 0) run.hashes.push_back(stateHash(e));
+  {
+    AppLoop loop(e, clock, &recorder.wrap(&player));
+    loop.watch(recorder);
+    EXPECT_EQ(app->load(scene), "");
+    for (int i = 1; i <= frames; ++i) {
+      loop.step();
+      if (i % 60 == 0) run.hashes.push_back(stateHash(e));
+    }
   }
   recorder.close();
-  e.input().setSource(nullptr);
   return finish(*app, run);
 }
 
@@ -129,17 +130,16 @@ RunState replayRun(const std::filesystem::path& dataDir, Tape tape, uint64_t* di
   Engine& e = *app->engine;
   Replayer replayer(e, std::move(tape));
   applyTapeStart(*app, replayer.tape().start);
-  e.input().setSource(&replayer.input());
-  EXPECT_EQ(app->load(replayer.tape().start.scene), "");
   RunState run;
-  double seconds = 0;
-  while (replayer.beforeFrame(seconds, {})) {
-    e.frame(seconds);
-    replayer.afterFrame();
-    if (replayer.framesPlayed() % 60 == 0) run.hashes.push_back(stateHash(e));
+  {
+    AppLoop loop(e, replayer, &replayer.input());
+    loop.watch(replayer);
+    loop.setPauseOnFocusLoss(false);
+    EXPECT_EQ(app->load(replayer.tape().start.scene), "");
+    while (loop.step())
+      if (replayer.framesPlayed() % 60 == 0) run.hashes.push_back(stateHash(e));
   }
   if (divergedAt) *divergedAt = replayer.divergedAt();
-  e.input().setSource(nullptr);
   return finish(*app, run);
 }
 

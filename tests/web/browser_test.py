@@ -280,6 +280,7 @@ class Test:
         self.manifest(wd, base)
         self.tilt(wd, base, size)
         self.wake_lock(wd, size)
+        self.background(wd, size)
         self.vibration(wd, size)
         self.frame_cost(wd, size)
 
@@ -394,6 +395,26 @@ class Test:
         lock = wd.js("return Module.skyhopWakeLock();")
         self.check(states == [True, False, True],
                    f"{size}: the screen is kept awake in the run, paused and resumed ({states}; the lock: {lock})")
+
+    def background(self, wd, size):
+        """A tab sent to the background saves and pauses the run; back in front, the run stays paused
+        for the player to resume."""
+        self.start_run(wd)
+        self.command(wd, "set-int BackgroundCheck 1")  # a change for the save to write
+        writes = self.status(wd)["storeWrites"]
+        before = self.command(wd, "frame 0")["timescale"]
+        wd.js("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});")
+        time.sleep(0.6)  # the page looks every quarter second
+        hidden = self.command(wd, "frame 0")["timescale"], self.status(wd)
+        wd.js("delete document.hidden;")
+        self.wait_frames(wd, self.status(wd)["frames"] + 5, 5)
+        back = self.command(wd, "frame 0")["timescale"]
+        buttons = (self.command(wd, "with S_U_Buttons").get("paths") or ["none"])[0]
+        self.command(wd, f"call {json.dumps(buttons)} ReturnGame")  # the next checks play on
+        self.check(before == 1 and hidden[0] == 0 and not hidden[1]["awake"] and back == 0 and
+                   hidden[1]["storeWrites"] > writes,
+                   f"{size}: a hidden tab pauses the run (time scale {before}, hidden {hidden[0]}, back "
+                   f"{back}), lets the screen sleep and saves ({writes} writes, then {hidden[1]['storeWrites']})")
 
     def vibration(self, wd, size):
         """A pickup and a death each ask for a vibration with effects on, none with them off. The

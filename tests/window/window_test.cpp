@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_loop.h"
 #include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_system.h"
@@ -156,6 +157,39 @@ TEST_F(WindowLoopTest, AMinimisedWindowRunsNoFramesAndResumesWithoutAJump) {
   // exactly its longest, so the resumed frame must stay below that, as ordinary frames do.
   EXPECT_LT(real[3], float(Time::kMaxFrame)) << "the time away counted";
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
+}
+
+TEST_F(WindowLoopTest, FocusLossesAndTripsToTheBackgroundReachTheLoop) {
+  // The frames after which the loop heard of a focus loss (the window's opening may bring some).
+  struct Heard : FrameWatcher {
+    void focusLost() override { at.push_back(*frames); }
+    const int* frames = nullptr;
+    std::vector<int> at;
+  } heard;
+  int frames = 0;
+  heard.frames = &frames;
+  scene([&](Engine& e, int frame) {
+    frames = frame;
+    if (frame == 2) pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (frame == 3) {
+      pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+      pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    }
+    if (frame == 5) e.device().quit();
+  });
+  RealClock clock;
+  std::optional<AppLoop> loop;
+  WindowHooks hooks{&sprites, {}};
+  hooks.start = [&](InputSource& window) -> AppLoop& {
+    loop.emplace(engine, clock, &window);
+    loop->watch(heard);
+    EXPECT_EQ(engine.loadSceneNow(0).message(), "");
+    return *loop;
+  };
+  EXPECT_EQ(runWindow(engine, options, hooks), 0);
+  EXPECT_EQ(frames, 5) << "back from the background, the frames go on";
+  std::erase(heard.at, 0);
+  EXPECT_EQ(heard.at, (std::vector<int>{2, 3})) << "the focus loss and the hidden window";
 }
 
 TEST_F(WindowLoopTest, F11TogglesDesktopFullScreen) {
