@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/app_loop.h"
 #include "game/bot/bot_input.h"
 #include "game/common/keys.h"
 #include "game/common/tags.h"
@@ -13,7 +14,6 @@ namespace sky {
 
 namespace {
 constexpr int kRunScene = 1;
-constexpr double kFrame = 1.0 / 60;
 constexpr float kBounce = 1.0f;  // the vertical velocity grew this much between two frames: a landing
 }  // namespace
 
@@ -32,22 +32,19 @@ std::string causeOfDeath(World& world) {
   return cause;
 }
 
-BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits,
-                  const std::function<void(bot::BotInput&)>& setUp) {
+namespace {
+BotRun playFrames(App& app, bot::BotInput& bot, const BotRunLimits& limits) {
   Engine& e = *app.engine;
-  e.random().setSeed(seed);
-  e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
-  app.scripted = ScriptedInput{};
-  bot::BotInput bot(e, &app.scripted);
-  if (setUp) setUp(bot);
-  e.input().setSource(&bot);
   BotRun run;
+  FixedClock clock;
+  AppLoop loop(e, clock, &bot);
+  loop.setPauseOnFocusLoss(false);  // nobody looks away from a bot's run
   if (app.load(kRunScene).empty()) {
     const ObjectRef body(e.world().find(tags::kPlayerName));
     float vy = 0;
     while (run.seconds < limits.seconds) {
-      e.frame(kFrame);
-      run.seconds += kFrame;
+      loop.step();
+      run.seconds += FixedClock::kFrame;
       const Player* player = body ? body->get<Player>() : nullptr;
       if (!player) break;
       run.height = player->lastScore;
@@ -64,7 +61,20 @@ BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& li
       vy = now;
     }
   }
-  e.input().setSource(&app.scripted);
+  return run;
+}
+}  // namespace
+
+BotRun playBotRun(App& app, uint32_t seed, bool ruleSetB, const BotRunLimits& limits,
+                  const std::function<void(bot::BotInput&)>& setUp) {
+  Engine& e = *app.engine;
+  e.random().setSeed(seed);
+  e.store().setFloat(keys::kPlayerScore, ruleSetB ? 2 * proceudal_platforms::kRuleSetBAbove : 0.0f);
+  app.scripted = ScriptedInput{};
+  bot::BotInput bot(e, &app.scripted);
+  if (setUp) setUp(bot);
+  BotRun run = playFrames(app, bot, limits);
+  e.input().setSource(&app.scripted);  // the bot goes with this call
   return run;
 }
 
