@@ -154,7 +154,7 @@ void Session::watchWith(AppLoop& loop) {
   loop.setPauseOnFocusLoss(!replayer_);  // a replay plays the recorded focus losses
 }
 
-int Session::window() {
+int Session::window(FrameClock* clock) {
   Options o = app_.options;
   if (replayer_) o.scene = replayer_->tape().start.scene;
   RealClock real;
@@ -163,7 +163,8 @@ int Session::window() {
   hooks.start = [&](InputSource& window) -> AppLoop& {
     InputSource* source = replayer_ ? &replayer_->input() : &inputOver(window, true);
     if (!o.record.empty()) source = &recorder_.wrap(source);
-    loop.emplace(e_, replayer_ ? *replayer_ : static_cast<FrameClock&>(real), source);
+    FrameClock& own = clock ? *clock : static_cast<FrameClock&>(real);
+    loop.emplace(e_, replayer_ ? *replayer_ : own, source);
     watchWith(*loop);
     if (!replayer_) {
       TapeStart start = tapeStartOf(app_, o.seed.value_or(1), o.scene);

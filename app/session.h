@@ -11,6 +11,8 @@
 
 namespace sky {
 
+class FrameClock;
+
 /// Checks the flags that go together (a replay brings its own scene, seed and settings) and
 /// reads the recording to replay, before the app is made. "" or the message for standard error.
 std::string prepareSession(const Options& options, std::optional<Tape>& replay);
@@ -27,8 +29,9 @@ class Session {
   /// another way than the recording. A quit signal ends the frames early, as a quit.
   int headless();
   /// Opens the window and plays until it closes: the bot as a demo (a key or touch takes over),
-  /// a recording of the session, or a replay at the recorded pace. Statuses as headless().
-  int window();
+  /// a recording of the session, or a replay at the recorded pace. Statuses as headless(). Frames
+  /// take the wall's time, or `clock`'s when given (a test that needs known frame times).
+  int window(FrameClock* clock = nullptr);
 
  private:
   InputSource& inputOver(InputSource& person, bool yieldToPerson);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/app_loop.h"
 #include "app/session.h"
 #include "tests/common/temp_dir.h"
 
-// The window on SDL's dummy video driver: a real window loop with real frame times, that nobody
-// sees. What it records must replay headless to the same states.
+// The window on SDL's dummy video driver: a real window loop that nobody sees, its frame times
+// uneven and known. What it records must replay headless to the same states.
 
 namespace sky {
 namespace {
@@ -27,6 +28,19 @@ class CloseAfter : public System {
   uint64_t frames_;
 };
 
+// Frame times as a busy phone gives them: 1/60 s give or take, never twice the same in a row.
+class UnevenClock : public FrameClock {
+ public:
+  static double secondsOf(uint64_t frame) { return 1.0 / 60 + 0.001 * double(frame % 7) - 0.003; }
+  bool tick(AppLoop&, double& seconds) override {
+    seconds = secondsOf(frames_++);
+    return true;
+  }
+
+ private:
+  uint64_t frames_ = 0;
+};
+
 int playWindow(Options o, uint64_t frames, std::optional<Tape> replay = {}) {
   o.width = 270;
   o.height = 480;
@@ -35,7 +49,8 @@ int playWindow(Options o, uint64_t frames, std::optional<Tape> replay = {}) {
   app->engine->log().setEcho(false);
   app->engine->addSystem(std::make_unique<CloseAfter>(frames));
   Session session(*app, std::move(replay));
-  return session.window();
+  UnevenClock clock;
+  return session.window(&clock);
 }
 
 TEST(WindowRecording, TheBotsDemoRecordedInTheWindowReplaysHeadlessToTheSameStates) {
@@ -52,14 +67,15 @@ TEST(WindowRecording, TheBotsDemoRecordedInTheWindowReplaysHeadlessToTheSameStat
   ASSERT_TRUE(tape.complete);
   ASSERT_EQ(tape.frames(), 60u);
   EXPECT_EQ(tape.start.screen.width, 270) << "the window's own screen";
-  bool steered = false, variedTime = false;
+  bool steered = false;
+  uint64_t frame = 0;
   for (const TapeEntry& e : tape.entries) {
     if (e.kind != TapeEntry::Kind::Frame) continue;
     steered = steered || e.input.horizontal != 0;
-    variedTime = variedTime || e.seconds != tape.entries.front().seconds;
+    EXPECT_NEAR(e.seconds, UnevenClock::secondsOf(frame), 1e-9) << "frame " << frame << "'s time";
+    ++frame;
   }
   EXPECT_TRUE(steered) << "the bot played through the window's input";
-  EXPECT_TRUE(variedTime) << "real frame times";
 
   // Headless, from the recording alone.
   Options replay;
