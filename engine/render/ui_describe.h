@@ -5,11 +5,8 @@
 
 namespace sky {
 
-/// [x, y], as the driver shows anchors.
-inline FieldValue describeVec2(Vec2 v) { return describeValue(v); }
-
-/// [r, g, b, a] as stored (not clamped).
-inline FieldValue describeColor(const Color& c) {
+/// [r, g, b, a] as stored (not clamped): how a declared Color field shows.
+inline FieldValue describeValue(const Color& c) {
   return FieldValue::listOf(
       {FieldValue::of(c.r), FieldValue::of(c.g), FieldValue::of(c.b), FieldValue::of(c.a)});
 }
