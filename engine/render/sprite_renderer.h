@@ -2,7 +2,6 @@
 #include "engine/core/component.h"
 #include "engine/render/color.h"
 #include "engine/render/sprite.h"
-#include "engine/render/ui_describe.h"
 
 namespace sky {
 

@@ -5,7 +5,6 @@
 #include "engine/core/component.h"
 #include "engine/render/color.h"
 #include "engine/render/rect_transform.h"
-#include "engine/render/ui_describe.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
