@@ -105,9 +105,7 @@ void AudioSource::describe(Describer& d) {
   d.field("volume", v);
   if (!sameBits(v, volume_)) setVolume(v);
   d.value("plays", FieldValue::of(plays_));
-  d.field("clip", clip);
-  d.field("loop", loop);
-  d.field("playOnLoad", playOnLoad);
+  describeFields(d);
 }
 
 void AudioSource::onAttached() { onActiveChanged(); }

@@ -18,10 +18,10 @@ class AudioSource final : public Component {
   SKY_COMPONENT(AudioSource)
  public:
   /// The clip `play` starts, by name ("jump" = assets/sounds/jump.sfx).
-  std::string clip;
-  bool loop = false;
+  SKY_FIELD(std::string, clip);
+  SKY_FIELD(bool, loop) = false;
   /// Starts the clip each time the source becomes active and enabled (first at load).
-  bool playOnLoad = false;
+  SKY_FIELD(bool, playOnLoad) = false;
 
   /// As stored (may lie outside 0..1); clamped to [0, 1] when applied.
   float volume() const { return volume_; }
@@ -45,6 +45,7 @@ class AudioSource final : public Component {
   /// Times play or playOneShot was asked while the source was enabled (play on load counts).
   int plays() const { return plays_; }
 
+  /// "enabled", "playing", "paused", "volume", "plays" (through the calls above), then the declared fields.
   void describe(Describer& d) override;
   void onAttached() override;
   void onActiveChanged() override;

@@ -13,10 +13,7 @@ constexpr Vec2 kCard{900, 1500};
 Vec2 inCard(float x, float y) { return {x / kCard.x, y / kCard.y}; }
 }  // namespace
 
-void TestAdScreen::describe(Describer& d) {
-  d.field("countdown", countdown);
-  d.field("progress", progress);
-  d.field("closeButton", closeButton);
+void TestAdScreen::describeHandlers(Describer& d) {
   d.handler("Close", [this] { Close(); });
 }
 

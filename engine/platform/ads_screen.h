@@ -14,15 +14,15 @@ class TestAdScreen : public Behaviour {
   SKY_COMPONENT(TestAdScreen)
  public:
   LocalAds* ads = nullptr;
-  ObjectRef countdown;    // carries a Text
-  ObjectRef progress;     // carries a Slider
-  ObjectRef closeButton;  // hidden while the ad may not be closed
+  SKY_FIELD(ObjectRef, countdown);    // carries a Text
+  SKY_FIELD(ObjectRef, progress);     // carries a Slider
+  SKY_FIELD(ObjectRef, closeButton);  // hidden while the ad may not be closed
 
   /// Shows the real seconds left of `total`, and the close button when it may be pressed.
   void show(double remaining, double total, bool rewarded);
   /// The close button's handler.
   void Close();
-  void describe(Describer& d) override;
+  void describeHandlers(Describer& d) override;
 
   static constexpr int kSortOrder = 1000;
 };

@@ -27,7 +27,7 @@ void Button::check(std::vector<std::string>& errors) const {
 
 void Button::describe(Describer& d) {
   d.field("handler", onClick.handler);
-  d.field("interactable", interactable);
+  describeFields(d);
 }
 
 void Button::onActiveChanged() {

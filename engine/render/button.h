@@ -18,7 +18,7 @@ class Button final : public Component {
   static constexpr float kPressDepth = 4;  // reference pixels
 
   HandlerBinding onClick;
-  bool interactable = true;
+  SKY_FIELD(bool, interactable) = true;
   Color normalColor = Color::white();
   Color pressedColor = {0.85f, 0.85f, 0.85f, 1};
   Color disabledColor = {0.75f, 0.75f, 0.75f, 0.6f};
@@ -38,7 +38,7 @@ class Button final : public Component {
 
   /// A binding that does not resolve (or is missing) is a scene error naming object and handler.
   void check(std::vector<std::string>& errors) const override;
-  /// "handler" (the bound handler's name), "interactable".
+  /// "handler" (the bound handler's name, writable), then the declared fields.
   void describe(Describer& d) override;
   /// Hidden or disabled, it lets go of its press.
   void onActiveChanged() override;

@@ -16,21 +16,6 @@ float Camera::usableColumnWidth() const {
   return 2 * usableSize() * kPortraitAspect;
 }
 
-void Camera::describe(Describer& d) {
-  d.field("orthographicSize", orthographicSize);
-  d.field("columnWidth", columnWidth);
-  d.field("fillSides", fillSides);
-}
-
-void VirtualCamera::describe(Describer& d) {
-  d.field("orthographicSize", orthographicSize);
-  d.field("priority", priority);
-  d.field("follow", follow);
-  d.field("lockX", lockX);
-  d.field("lockedX", lockedX);
-  d.field("onlyUp", onlyUp);
-}
-
 namespace {
 
 struct Found {

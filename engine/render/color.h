@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/describe.h"
+
 namespace sky {
 
 /// A colour as scenes and behaviours write it: stored as given (an alpha of 1.5 stays 1.5),
@@ -23,5 +25,11 @@ struct Color {
  private:
   static uint8_t byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 };
+
+/// [r, g, b, a] as stored (not clamped): how a declared Color field shows.
+inline FieldValue describeValue(const Color& c) {
+  return FieldValue::listOf(
+      {FieldValue::of(c.r), FieldValue::of(c.g), FieldValue::of(c.b), FieldValue::of(c.a)});
+}
 
 }  // namespace sky

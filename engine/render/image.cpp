@@ -1,7 +1,5 @@
 #include "engine/render/image.h"
 
-#include "engine/render/ui_describe.h"
-
 namespace sky {
 
 UiRect Image::fitted(const UiRect& rect) const {
@@ -16,11 +14,6 @@ UiRect Image::fitted(const UiRect& rect) const {
     h = w / aspect;
   const Vec2 c = rect.center();
   return {{c.x - w * 0.5f, c.y - h * 0.5f}, {c.x + w * 0.5f, c.y + h * 0.5f}};
-}
-
-void Image::describe(Describer& d) {
-  d.field("sprite", sprite);
-  d.value("color", describeColor(color));
 }
 
 }  // namespace sky

@@ -10,8 +10,8 @@ namespace sky {
 class Image final : public Component {
   SKY_COMPONENT(Image)
  public:
-  Sprite sprite;  // empty: a flat rectangle of `color`
-  Color color;    // tints the sprite (stored as given, clamped when drawn)
+  SKY_FIELD(Sprite, sprite);  // empty: a flat rectangle of `color`
+  SKY_FIELD(Color, color);    // tints the sprite (stored as given, clamped when drawn)
   /// 9-slice border in the sprite's pixels (all 0: the sprite is stretched).
   SliceBorder border;
   /// Reference pixels per sprite pixel of the border: how thick corners and edges draw.
@@ -26,9 +26,6 @@ class Image final : public Component {
 
   /// The rect the sprite covers inside `rect` (smaller than `rect` only with preserveAspect).
   UiRect fitted(const UiRect& rect) const;
-
-  /// "sprite" (name), "color" [r, g, b, a] as stored.
-  void describe(Describer& d) override;
 };
 
 }  // namespace sky

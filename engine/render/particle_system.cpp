@@ -135,8 +135,7 @@ void ParticleSystem::drawInto(QuadBatch& batch, SDL_Texture* texture) const {
 void ParticleSystem::describe(Describer& d) {
   d.value("playing", FieldValue::of(isPlaying()));
   d.value("particles", FieldValue::of(particleCount()));
-  d.field("emissionRate", emissionRate);
-  d.field("burstCount", burstCount);
+  describeFields(d);
 }
 
 }  // namespace sky

@@ -25,11 +25,11 @@ class ParticleSystem : public Behaviour {
   };
 
   // Emission.
-  int burstCount = 0;        // particles thrown at once by play()
-  float emissionRate = 0;    // particles per second while emitting
-  float duration = 0;        // seconds of steady emission after play(); 0: until stop()
-  bool playOnStart = false;  // play() when the object starts
-  int maxParticles = 1000;   // alive at once; more are not emitted
+  SKY_FIELD(float, emissionRate) = 0;  // particles per second while emitting
+  SKY_FIELD(int, burstCount) = 0;      // particles thrown at once by play()
+  float duration = 0;                  // seconds of steady emission after play(); 0: until stop()
+  bool playOnStart = false;            // play() when the object starts
+  int maxParticles = 1000;             // alive at once; more are not emitted
 
   // Each particle.
   float lifetime = 1;  // seconds
@@ -76,7 +76,7 @@ class ParticleSystem : public Behaviour {
   void onStart() override;
   /// simulate() with the scaled frame time.
   void onFrame() override;
-  /// "playing", "particles" (live count).
+  /// "playing", "particles" (live count), then the declared fields.
   void describe(Describer& d) override;
 
  private:

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/ui_describe.h"
-
 namespace sky {
 
 namespace {
@@ -37,11 +35,6 @@ UiRect RectTransform::compute(const UiRect& parent, float scale) const {
   r.max = {parent.min.x + anchor(anchorMax.x) * size.x + finite(offsetMax.x) * s,
            parent.min.y + anchor(anchorMax.y) * size.y + finite(offsetMax.y) * s};
   return r;
-}
-
-void RectTransform::describe(Describer& d) {
-  d.value("anchorMin", describeVec2(anchorMin));
-  d.value("anchorMax", describeVec2(anchorMax));
 }
 
 }  // namespace sky

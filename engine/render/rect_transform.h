@@ -34,8 +34,8 @@ struct UiRect {
 class RectTransform final : public Component {
   SKY_COMPONENT(RectTransform)
  public:
-  Vec2 anchorMin{0, 0};
-  Vec2 anchorMax{1, 1};
+  SKY_FIELD(Vec2, anchorMin){0, 0};
+  SKY_FIELD(Vec2, anchorMax){1, 1};
   Vec2 offsetMin{0, 0};
   Vec2 offsetMax{0, 0};
 
@@ -55,9 +55,6 @@ class RectTransform final : public Component {
   const UiRect& rect() const { return rect_; }
   /// Layout stores its result here.
   void setLaidOut(const UiRect& r) { rect_ = r; }
-
-  /// "anchorMin" [x, y], "anchorMax" [x, y].
-  void describe(Describer& d) override;
 
  private:
   UiRect rect_;

@@ -35,10 +35,7 @@ bool SpriteRenderer::isVisible() const {
 }
 
 void SpriteRenderer::describe(Describer& d) {
-  d.field("sprite", sprite);
-  d.value("color", FieldValue::listOf({FieldValue::of(color.r), FieldValue::of(color.g),
-                                       FieldValue::of(color.b), FieldValue::of(color.a)}));
-  d.field("sortingOrder", sortingOrder);
+  describeFields(d);
   bool on = enabled();
   d.field("enabled", on);
   if (on != enabled()) setEnabled(on);

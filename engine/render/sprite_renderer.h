@@ -30,10 +30,10 @@ class SpriteRenderer final : public Component {
   explicit SpriteRenderer(Sprite s, int order = 0, Color c = {})
       : sprite(std::move(s)), color(c), sortingOrder(order) {}
 
-  Sprite sprite;
+  SKY_FIELD(Sprite, sprite);
   /// Multiplies the sprite's pixels. Stored as given; clamped to [0, 1] only when drawn.
-  Color color;
-  int sortingOrder = 0;
+  SKY_FIELD(Color, color);
+  SKY_FIELD(int, sortingOrder) = 0;
 
   /// The world box of the drawn sprite at the object's current transform; empty (zero size at the
   /// object's position) when there is no sprite.
@@ -42,7 +42,7 @@ class SpriteRenderer final : public Component {
   /// runs), whether the main camera's view takes it in now.
   bool isVisible() const;
 
-  /// "sprite" (name), "color" [r, g, b, a] as stored, "sortingOrder", "enabled", "visible".
+  /// The declared fields, then "enabled" and "visible".
   void describe(Describer& d) override;
 
  private:

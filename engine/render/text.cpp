@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/ui_describe.h"
 #include "engine/render/ui_font.h"
 #include "engine/render/ui_paint.h"
 
@@ -116,11 +115,6 @@ void Text::draw(const TextTarget& target, FontCache& fonts, UiPainter& painter, 
     hasKey_ = true;
   }
   paint(raster_, painter, rect);
-}
-
-void Text::describe(Describer& d) {
-  d.field("text", text);
-  d.value("color", describeColor(color));
 }
 
 }  // namespace sky

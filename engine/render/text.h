@@ -35,9 +35,9 @@ class Text final : public Component {
   static constexpr float kBodySize = 48;
   static constexpr float kTitleSize = 96;
 
-  std::string text;                               // UTF-8; '\n' breaks lines
-  float fontSize = kBodySize;                     // reference pixels (em size)
-  Color color = Color::rgb255(0x1d, 0x24, 0x40);  // dark text on light panels
+  SKY_FIELD(std::string, text);                               // UTF-8; '\n' breaks lines
+  float fontSize = kBodySize;                                 // reference pixels (em size)
+  SKY_FIELD(Color, color) = Color::rgb255(0x1d, 0x24, 0x40);  // dark text on light panels
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool wrap = true;  // break lines at the rect's width
@@ -53,8 +53,6 @@ class Text final : public Component {
   /// Makes the texture if what it shows changed, then draws it aligned in `rect`.
   void draw(const TextTarget& target, FontCache& fonts, UiPainter& painter, const UiRect& rect, float scale);
 
-  /// "text" (writable), "color" [r, g, b, a] as stored.
-  void describe(Describer& d) override;
   /// The texture goes with the object.
   void onDetached() override { release(); }
 

@@ -12,6 +12,5 @@ add_library(sky_ui
   ${CMAKE_CURRENT_LIST_DIR}/ui_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_pointer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_system.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_describe.h)
+  ${CMAKE_CURRENT_LIST_DIR}/ui_system.cpp)
 target_link_libraries(sky_ui PUBLIC sky_render SDL2_ttf::SDL2_ttf)

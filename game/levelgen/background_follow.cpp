@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/ui_describe.h"
-
 namespace sky {
 
 namespace {

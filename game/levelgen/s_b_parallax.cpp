@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/render/ui_describe.h"
-
 namespace sky {
 
 // Worked in double: hours of game time still scroll smoothly.

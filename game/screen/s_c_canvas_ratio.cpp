@@ -1,6 +1,5 @@
 #include "game/screen/s_c_canvas_ratio.h"
 
-#include "engine/render/ui_describe.h"
 #include "game/screen/screen_size.h"
 
 namespace sky {

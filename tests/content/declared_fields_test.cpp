@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,8 +18,26 @@
 namespace sky {
 namespace {
 
-// The engine's own behaviours describe their state (a clip playing, the animator's bools) by hand.
-const std::set<std::string> kEngineBehaviours = {"Animator", "ParticleSystem"};
+// What the driver shows of each engine component, in order (its promise to tools). Declared fields
+// are among them; the rest are written by hand: state behind calls (enabled, a clip playing, the
+// animator's bools) and fields written through a setter.
+const std::map<std::string, std::vector<std::string>> kEngineShows = {
+    {"Camera", {"orthographicSize", "columnWidth", "fillSides"}},
+    {"VirtualCamera", {"orthographicSize", "priority", "follow", "lockX", "lockedX", "onlyUp"}},
+    {"SpriteRenderer", {"sprite", "color", "sortingOrder", "enabled", "visible"}},
+    {"Image", {"sprite", "color"}},
+    {"Text", {"text", "color"}},
+    {"RectTransform", {"anchorMin", "anchorMax"}},
+    {"Button", {"handler", "interactable"}},
+    {"Slider", {"min", "max", "value"}},
+    {"AudioSource", {"enabled", "playing", "paused", "volume", "plays", "clip", "loop", "playOnLoad"}},
+    {"ParticleSystem", {"playing", "particles", "emissionRate", "burstCount"}},
+    {"Animator", {"enabled", "state", "bools"}},
+    {"BoxCollider2D", {"enabled", "trigger", "oneWay", "size", "offset"}},
+    {"Rigidbody2D", {"bodyType", "velocity", "gravityScale", "fixedRotation"}},
+    {"Canvas", {}},
+    {"TestAdScreen", {"countdown", "progress", "closeButton"}},
+};
 
 // The field names a component lists, in order.
 struct Names : Describer {
@@ -34,7 +54,7 @@ struct DeclaredFields : ::testing::Test {
   test::TempDir dir;
   std::unique_ptr<App> app;
   std::unique_ptr<Driver> driver;
-  std::set<std::string> seen;  // behaviour classes met that declare fields
+  std::set<std::string> seen;  // classes met that list fields
 
   void SetUp() override {
     app = test::quietApp(dir.path(), 5);
@@ -59,46 +79,79 @@ struct DeclaredFields : ::testing::Test {
     run("frame 2");
   }
 
-  // Every behaviour of the scene describes exactly what it declares, and the driver shows it all.
-  void checkEveryBehaviour(int scene) {
+  // Every behaviour of the scene describes exactly what it declares, every engine component what
+  // it promises, and the driver shows it all.
+  void checkEveryComponent(const std::string& scene) {
     std::vector<std::pair<GameObject*, std::string>> objects;
     PathNamer paths;
     app->engine->world().forEach([&](GameObject& o) { objects.emplace_back(&o, paths.path(o)); });
-    ASSERT_GT(objects.size(), 5u) << "scene " << scene;
+    ASSERT_GT(objects.size(), 5u) << scene;
     for (auto& [o, path] : objects) {
       const test::JsonValue shown = test::JsonValue::parse(run("get \"" + path + "\""));
       const auto& components = o->components();
       ASSERT_EQ(shown["components"].size(), components.size()) << path;
       for (size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
-        if (!c.isBehaviour() || kEngineBehaviours.count(c.typeName())) continue;
-        const std::string where = "scene " + std::to_string(scene) + ", " + path + ", " + c.typeName();
+        const std::string where = scene + ", " + path + ", " + c.typeName();
         Names declared, described;
         c.describeFields(declared);
         c.describe(described);
-        EXPECT_EQ(described.names, declared.names) << where;
-        const test::JsonValue& fields = shown["components"][i]["fields"];
-        EXPECT_EQ(fields.size(), declared.names.size()) << where;
-        for (const std::string& name : declared.names) EXPECT_TRUE(fields.has(name)) << where << "." << name;
-        if (!declared.names.empty()) seen.insert(c.typeName());
+        const auto engineShows = kEngineShows.find(c.typeName());
+        if (engineShows == kEngineShows.end()) {
+          EXPECT_EQ(described.names, declared.names) << where;
+        } else {
+          EXPECT_EQ(described.names, engineShows->second) << where;
+          // Each declared field reaches it, in order, and nothing is listed twice.
+          std::vector<std::string> declaredPart;
+          for (const std::string& name : described.names)
+            if (std::count(declared.names.begin(), declared.names.end(), name)) declaredPart.push_back(name);
+          EXPECT_EQ(declaredPart, declared.names) << where;
+          EXPECT_EQ(std::set<std::string>(described.names.begin(), described.names.end()).size(),
+                    described.names.size())
+              << where;
+        }
+        // A behaviour's fields sit in "fields"; a component's beside its "type".
+        const test::JsonValue& entry = shown["components"][i];
+        const test::JsonValue& fields = c.isBehaviour() ? entry["fields"] : entry;
+        EXPECT_EQ(fields.size(), described.names.size() + (c.isBehaviour() ? 0 : 1)) << where;
+        for (const std::string& name : described.names) EXPECT_TRUE(fields.has(name)) << where << "." << name;
+        if (!described.names.empty()) seen.insert(c.typeName());
       }
     }
   }
 };
 
-TEST_F(DeclaredFields, EveryBehaviourOfEverySceneShowsTheDriverExactlyTheFieldsItDeclares) {
+TEST_F(DeclaredFields, EveryComponentOfEverySceneShowsTheDriverExactlyTheFieldsItDeclares) {
   run("set-int Tutorial 1");  // the menu stays on screen instead of sending a first player on
   for (int scene : {0, 1, 2, 3}) {
     ASSERT_EQ(run("load " + std::to_string(scene)), R"({"ok":true,"scene":)" + std::to_string(scene) + "}");
     run("frame 30");
     if (scene == 1) copySpawnerTemplates();
-    checkEveryBehaviour(scene);
+    checkEveryComponent("scene " + std::to_string(scene));
   }
   // The walk met the classes with the longest lists, so it cannot pass by meeting none.
   for (const char* type :
        {"Player", "proceudal_platforms", "S_M_Shop_Manager", "S_M_Skin_Manager", "S_M_Language", "Demo",
         "Coin_Behaviour", "AnimalEnemyScript", "Borrocopter", "BackgroundInit"})
     EXPECT_TRUE(seen.count(type)) << type << " was not met";
+  // And every engine component that lists fields.
+  for (const char* type :
+       {"Camera", "VirtualCamera", "SpriteRenderer", "Image", "Text", "RectTransform", "Button", "Slider",
+        "AudioSource", "ParticleSystem", "Animator", "BoxCollider2D", "Rigidbody2D"})
+    EXPECT_TRUE(seen.count(type)) << type << " was not met";
+}
+
+// The test ad's screen is a behaviour of the engine, shown over the death panel.
+TEST_F(DeclaredFields, TheInterstitialAfterADeathShowsTheDriverExactlyTheFieldsItDeclares) {
+  run("set-float \"Player Score\" 500");  // no new best, so the run ends on the death panel
+  run("set-int normal_ad 5");
+  run("load 1");
+  run("frame 40");
+  run("set Player_Blue Player.deadth true");
+  run("frame 120");
+  ASSERT_TRUE(app->engine->world().find("TestAd")) << "no test ad after a death";
+  checkEveryComponent("the interstitial");
+  EXPECT_TRUE(seen.count("TestAdScreen"));
 }
 
 // What a scene must set on these, a fresh copy reports: each name once, in declaration order.
