@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -85,15 +86,15 @@ struct LevelReader::Reading {
 // A class's "jumpForce" sits at the same place in each of its components: found by describing the
 // first one, and read straight from there after.
 std::ptrdiff_t LevelReader::bounceOf(Component& c) {
-  const void* cls = c.classList();
-  if (auto it = bounceByClass_.find(cls); cls && it != bounceByClass_.end()) return it->second;
+  const std::type_info* cls = &typeid(c);  // the class itself, by pointer: no names compared
+  if (auto it = bounceByClass_.find(cls); it != bounceByClass_.end()) return it->second;
   std::ptrdiff_t at = kNoBounce;
   if (c.isBehaviour()) {
     FloatField f("jumpForce");
     c.describe(f);
     if (f.found) at = reinterpret_cast<const char*>(f.found) - reinterpret_cast<const char*>(&c);
   }
-  if (cls) bounceByClass_.emplace(cls, at);
+  bounceByClass_.emplace(cls, at);
   return at;
 }
 
@@ -174,7 +175,6 @@ void readLevel(World& world, const ReadOptions& options, Level& level) {
 }
 
 void LevelReader::read(World& world, const ReadOptions& options, Level& level) {
-  if (world_ != &world) bounceByClass_.clear(), world_ = &world;  // the lists are another world's
   level.surfaces.clear();
   level.hazards.clear();
   level.walking.clear();
@@ -209,7 +209,8 @@ Jumper readJumper(World& world) {
   GameObject* p = world.find(tags::kPlayerName, true);
   if (!p) return j;
   const Vec3 at = p->transform().position();
-  if (const Rigidbody2D* body = p->get<Rigidbody2D>()) j.gravity = Physics2D::kGravity * body->gravityScale();
+  if (const Component* body = firstOf(*p, world.componentsOf<Rigidbody2D>()))
+    j.gravity = Physics2D::kGravity * static_cast<const Rigidbody2D*>(body)->gravityScale();
   if (const Player* player = p->get<Player>()) {
     j.sideSpeed = player->movement_speed * 10 * j.step;  // the keyboard axis, held
     j.fallCap = Player::kFallCap;
@@ -230,7 +231,7 @@ Jumper readJumper(World& world) {
   // The bottom zone's top below the camera it trails.
   for (Component* c : world.componentsOf<PlayerDeath>()) {
     const GameObject& o = c->gameObject();
-    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
+    if (const auto* box = static_cast<const BoxCollider2D*>(firstOf(o, boxes)))
       j.deathBelowCamera = static_cast<const PlayerDeath*>(c)->belowCamera() -
                            box->size().y * o.transform().lossyScale().y / 2;
   }

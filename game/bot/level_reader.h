@@ -2,6 +2,7 @@
 // Reads the jump model's view of a live scene: what the level holds and how the player jumps.
 #include <cstddef>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -60,8 +61,7 @@ class LevelReader {
   std::ptrdiff_t bounceOf(Component& c);
 
   Walks walks_;
-  std::unordered_map<const void*, std::ptrdiff_t> bounceByClass_;  // by the class's world list
-  const World* world_ = nullptr;                                   // the world the classes were learnt in
+  std::unordered_map<const std::type_info*, std::ptrdiff_t> bounceByClass_;
 };
 
 /// Reads the jump of the scene's player ("Player_Blue"): its gravity scale, steering speed, body
