@@ -38,6 +38,7 @@ awk -v cores="$cores" -v model="${model:-unknown processor}" '
     printf "  %-52s %16s   %-14s %s\n", "figure", "measured", "target", ""
     at_least("run.speed", 3000, "headless run scene, game s per wall s", "x", "%.0f")
     at_least("run.speed_with_bot", 1500, "  the same, the bot thinking as well", "x", "%.0f")
+    shown("run.bot_allocations_per_plan", "  heap allocations per bot plan after the first 10 s", "", "%.3f")
     at_most("physics.step", 1.15, "physics step, engine / raw Box2D (static sensors)", "", "%.3f")
     at_most("physics.step_no_floor", 1.15, "  the same without an empty engine frame", "", "%.3f")
     at_most("physics.step_kinematic", 1.0, "  engine / raw Box2D with kinematic sensors", "", "%.3f")

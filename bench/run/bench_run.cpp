@@ -57,6 +57,7 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   for (int frame = 0; frame < 60 * gameSeconds; ++frame) {
     if (!ObjectRef(player)) break;
     player->get<Player>()->noDamage = true;
+    if (frame == 600) bot.countPlans();  // after the warm-up, as for the game's own frames
     const long before = heapAllocations();
     const uint64_t made = app->engine->world().made();
     app->engine->frame(1.0 / 60);
@@ -83,11 +84,14 @@ void climb(const std::filesystem::path& dir, int gameSeconds) {
   const double game = wall - bot.seconds;
   std::printf("the game's own share: %.2f s (the bot thought for %.2f s), %.0fx real time\n", game,
               bot.seconds, gameSeconds / game);
+  std::printf("the bot's plans after the first 10 s: %llu, %.3f heap allocations each\n",
+              (unsigned long long)bot.plansCounted(), bot.allocationsPerPlan());
   printFigure("run.speed", gameSeconds / game);
   printFigure("run.speed_with_bot", gameSeconds / wall);
   printFigure("run.quiet_frames", double(quiet));
   printFigure("run.allocating_quiet_frames", double(allocating));
   printFigure("run.allocations_per_quiet_frame", quiet ? double(allocated) / double(quiet) : 0.0);
+  printFigure("run.bot_allocations_per_plan", bot.allocationsPerPlan());
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ class Component {
   void setEnabled(bool on);
   /// Enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// The world's list of the components of exactly its class (World::componentsOf<T>()); none
+  /// before it is attached. Two components are of one class when their lists are one: a pointer
+  /// compare, where a typeid compare may compare names.
+  const std::vector<Component*>* classList() const { return typeList_; }
 
   // Service hooks, called by the object model.
   /// Right after the component is added (its object may be inactive).

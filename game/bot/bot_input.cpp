@@ -201,7 +201,7 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   }
   read.sweepSeconds = kSweepSeconds;
   read.timed = true;
-  readLevel(world, read, level_);
+  reader_.read(world, read, level_);
   const Level& level = level_;
   jumper_ = readJumper(world);
   const Jumper& jumper = jumper_;
@@ -209,10 +209,13 @@ void BotInput::makePlan(PlayerState now, uint64_t step) {
   if (bounced(now)) learn(level, now);
   // Stuck bouncing in place: the margins that keep every way out shut are halved.
   if (inPlace_ >= kBoldAfter) {
-    PlannerSettings bold = settings_;
+    // For this plan only: changed in place and put back, not copied with the misses.
+    PlannerSettings& bold = settings_;
+    const float margin = bold.hazardMargin, marginY = bold.hazardMarginY, landing = bold.landingMargin;
     bold.hazardMargin /= 2, bold.hazardMarginY /= 2;
     bold.landingMargin = kBoldLandingSpare - jumper.landingTolerance;
     planner_.plan(level, jumper, now, bold, plan_);
+    bold.hazardMargin = margin, bold.hazardMarginY = marginY, bold.landingMargin = landing;
   } else {
     planner_.plan(level, jumper, now, settings_, plan_);
   }

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/ui_layout.h"
 #include "game/bot/bot_planner.h"
+#include "game/bot/level_reader.h"
 
 namespace sky {
 class Engine;
@@ -79,6 +80,7 @@ class BotInput : public InputSource {
   Ref<Player> player_;
   Planner planner_;
   Plan plan_;
+  LevelReader reader_;
   Level level_;  // the level read for the last plan, its room kept
   uint64_t planStep_ = 0;
   float travel_ = 0;

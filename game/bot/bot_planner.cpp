@@ -275,8 +275,10 @@ class Lookahead {
       const float value = anywhere(l.surface, l.camera, depth - 1);
       options.push_back({value + kNowWeight * top, value, &l});  // higher landings first among equals
     }
-    std::stable_sort(options.begin(), options.end(),
-                     [](const Option& a, const Option& b) { return a.rank > b.rank; });
+    // The best first; among equals, the flight's order (a stable sort's, without its buffer).
+    std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
+      return a.rank > b.rank || (a.rank == b.rank && a.landing < b.landing);
+    });
     std::vector<Way>& thin = d.thin;
     thin.clear();
     for (const Option& o : options) {
@@ -353,16 +355,16 @@ void throughPickup(const Level& level, const Jumper& j, const std::vector<float>
 // Where the player may be after each step and still keep clear of hazards for as long as any way
 // does: back from the last step some way reaches, through every step's span. A way that is clear
 // only for the next step may lead between two hazards with no way out.
-std::vector<Span> longestClear(const Flight& f, float travel) {
+// Into `way`, whose room is kept.
+void longestClear(const Flight& f, float travel, std::vector<Span>& way) {
   size_t last = f.steps.size();
   while (last > 1 && f.steps[last - 1].empty()) --last;
-  std::vector<Span> way(f.steps.begin(), f.steps.begin() + std::ptrdiff_t(last));
+  way.assign(f.steps.begin(), f.steps.begin() + std::ptrdiff_t(last));
   for (size_t k = last - 1; k-- > 0;) {
     Span back = way[k + 1];
     back.grow(f.isStill(k + 1) ? 0.0f : travel);
     way[k] = back.overlap(f.steps[k]);
   }
-  return way;
 }
 
 }  // namespace
@@ -408,16 +410,16 @@ Planner::Planner() : room_(std::make_unique<Room>()) {}
 Planner::~Planner() = default;
 
 void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerState& player,
-                       const PlannerSettings& s, Plan& p) {
+                       const PlannerSettings& s, float marginShare, Plan& p) {
   Room& r = *room_;
   std::vector<Span> corridor = std::move(p.corridor);  // its room kept
   corridor.clear();
   p = Plan{};
   p.corridor = std::move(corridor);
   Jumper j = jumper;
-  j.hitHalfWidth += s.hazardMargin;
-  j.hitBottom -= s.hazardMarginY;
-  j.hitTop += s.hazardMarginY;
+  j.hitHalfWidth += s.hazardMargin * marginShare;
+  j.hitBottom -= s.hazardMarginY * marginShare;
+  j.hitTop += s.hazardMarginY * marginShare;
   FlightModel model(level, j, j.sideSpeed, s.wallMargin, &r.arcs);
   const float travel = j.sideSpeed * j.step;
   int liftSteps = 0;
@@ -477,7 +479,7 @@ void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerSta
   if (p.target < 0) {
     // Nothing in reach: keep clear of hazards for as long as the flight can, and head for the
     // highest surface below the arc's top, the nearest miss.
-    p.corridor = longestClear(flight, travel);
+    longestClear(flight, travel, p.corridor);
     p.aim = player.x;
     float top = kNone;
     for (const Surface& q : level.surfaces)
@@ -490,14 +492,11 @@ void Planner::planWith(const Level& level, const Jumper& jumper, const PlayerSta
 
 void Planner::plan(const Level& level, const Jumper& jumper, const PlayerState& player,
                    const PlannerSettings& s, Plan& p) {
-  planWith(level, jumper, player, s, p);
+  planWith(level, jumper, player, s, 1, p);
   if (p.target >= 0) return;
-  // No landing keeps the margins: a closer shave is better than none.
-  PlannerSettings close = s;
-  close.hazardMargin /= 2;
-  close.hazardMarginY /= 2;
+  // No landing keeps the margins: a closer shave, at half of them, is better than none.
   Plan& shave = room_->shave;
-  planWith(level, jumper, player, close, shave);
+  planWith(level, jumper, player, s, 0.5f, shave);
   if (shave.target >= 0 || shave.corridor.size() > p.corridor.size()) std::swap(p, shave);
 }
 

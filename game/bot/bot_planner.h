@@ -94,8 +94,9 @@ class Planner {
 
  private:
   struct Room;
+  /// With `marginShare` of the settings' hazard margins.
   void planWith(const Level& level, const Jumper& jumper, const PlayerState& player, const PlannerSettings& s,
-                Plan& p);
+                float marginShare, Plan& p);
   std::unique_ptr<Room> room_;
 };
 

@@ -7,8 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
-#include "game/bot/walks.h"
 #include "game/common/tags.h"
+#include "game/platforms/fire_platform.h"
+#include "game/platforms/platform.h"
 #include "game/run/death_zones.h"
 #include "game/run/player.h"
 
@@ -20,14 +21,13 @@ namespace {
 constexpr const char* kCoinTag = "Coin";
 constexpr const char* kPowerUpTag = "Buff";
 
-// Reads one float field of a component by name.
+// Reads one float field of a component by name: where it is.
 class FloatField final : public Describer {
  public:
   explicit FloatField(const char* name) : name_(name) {}
-  bool found = false;
-  float read = 0;
+  const float* found = nullptr;
   void field(const char* name, float& v) override {
-    if (std::strcmp(name, name_) == 0) found = true, read = v;
+    if (std::strcmp(name, name_) == 0) found = &v;
   }
   void field(const char*, bool&) override {}
   void field(const char*, int&) override {}
@@ -40,49 +40,13 @@ class FloatField final : public Describer {
   const char* name_;
 };
 
-// The bounce of an object: the "jumpForce" of the first behaviour that has one.
-bool jumpForceOf(const GameObject& o, float& force) {
-  for (auto& c : o.components()) {
-    if (!c->isBehaviour() || !c->enabled()) continue;
-    FloatField f("jumpForce");
-    c->describe(f);
-    if (f.found) {
-      force = f.read;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool hasComponent(const GameObject& o, const char* typeName) {
-  for (auto& c : o.components())
-    if (std::strcmp(c->typeName(), typeName) == 0) return true;
-  return false;
-}
-
-// Falling and fire platforms go after one landing; a stomped enemy dies.
-bool usableOnce(const GameObject& o) {
-  return hasComponent(o, "FallPlatform") || hasComponent(o, "firePlatform") ||
-         o.compareTag(tags::kAnimalEnemy);
-}
-
-// A box collider, told by its exact class (nothing derives from it): no failing casts.
-const BoxCollider2D* asBox(const Component& c) {
-  return typeid(c) == typeid(BoxCollider2D) ? static_cast<const BoxCollider2D*>(&c) : nullptr;
-}
-
 // The first solid (not trigger) box of an object, or the first box at all.
-const BoxCollider2D* boxOf(const GameObject& o, bool solid) {
+const BoxCollider2D* boxOf(const GameObject& o, bool solid, const std::vector<Component*>& boxes) {
   for (auto& c : o.components())
-    if (auto* b = asBox(*c); b && b->enabled() && b->isTrigger() != solid) return b;
+    if (c->classList() == &boxes)
+      if (auto* b = static_cast<const BoxCollider2D*>(c.get()); b->enabled() && b->isTrigger() != solid)
+        return b;
   return nullptr;
-}
-
-// The velocity of the body that carries the object: its own or its nearest ancestor's.
-Vec2 carriedVelocity(const GameObject& o) {
-  for (const GameObject* at = &o; at; at = at->parent())
-    if (const Rigidbody2D* body = at->get<Rigidbody2D>()) return body->velocity();
-  return {};
 }
 
 // A moving hazard covers its whole way over the next `seconds`.
@@ -93,44 +57,103 @@ Rect swept(Rect r, Vec2 v, float seconds) {
   return r;
 }
 
+}  // namespace
+
+// One reading: the options, the walks, and the classes the level is told by, found by their
+// world lists.
+struct LevelReader::Reading {
+  const ReadOptions& options;
+  const Walks& walks;
+  const std::vector<Component*>& boxes;
+  const std::vector<Component*>& deathZones;
+  const std::vector<Component*>& bodies;
+  const std::vector<Component*>& falls;
+  const std::vector<Component*>& fires;
+
+  // The velocity of the body that carries the object: its own or its nearest ancestor's.
+  Vec2 carriedVelocity(const GameObject& o) const {
+    for (const GameObject* at = &o; at; at = at->parent())
+      if (const Component* body = firstOf(*at, bodies))
+        return static_cast<const Rigidbody2D*>(body)->velocity();
+    return {};
+  }
+  // Falling and fire platforms go after one landing; a stomped enemy dies.
+  bool usableOnce(const GameObject& o) const {
+    return firstOf(o, falls) || firstOf(o, fires) || o.compareTag(tags::kAnimalEnemy);
+  }
+};
+
+// A class's "jumpForce" sits at the same place in each of its components: found by describing the
+// first one, and read straight from there after.
+std::ptrdiff_t LevelReader::bounceOf(Component& c) {
+  const std::type_info* cls = &typeid(c);  // the class itself, by pointer: no names compared
+  if (auto it = bounceByClass_.find(cls); it != bounceByClass_.end()) return it->second;
+  std::ptrdiff_t at = kNoBounce;
+  if (c.isBehaviour()) {
+    FloatField f("jumpForce");
+    c.describe(f);
+    if (f.found) at = reinterpret_cast<const char*>(f.found) - reinterpret_cast<const char*>(&c);
+  }
+  bounceByClass_.emplace(cls, at);
+  return at;
+}
+
+// The bounce of an object: the "jumpForce" of the first enabled behaviour that has one.
+bool LevelReader::jumpForceOf(const GameObject& o, float& force) {
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (const std::ptrdiff_t at = bounceOf(*c); at != kNoBounce) {
+      force = *reinterpret_cast<const float*>(reinterpret_cast<const char*>(c.get()) + at);
+      return true;
+    }
+  }
+  return false;
+}
+
 // One object of the level: a wall, a hazard, a pickup or a surface.
-void readObject(const GameObject& o, const ReadOptions& options, const Walks& walks, Level& level) {
+void LevelReader::readObject(const GameObject& o, const Reading& r, Level& level) {
   if (!o.activeInHierarchy()) return;
+  const ReadOptions& options = r.options;
   if (o.compareTag(tags::kWall) || o.compareTag(tags::kLeftWall)) {
-    if (const BoxCollider2D* b = boxOf(o, true)) {
-      const Rect r = worldBox(*b);
+    if (const BoxCollider2D* b = boxOf(o, true, r.boxes)) {
+      const Rect box = worldBox(*b);
       if (o.compareTag(tags::kWall))
-        level.wallRight = std::min(level.wallRight, r.left);
+        level.wallRight = std::min(level.wallRight, box.left);
       else
-        level.wallLeft = std::max(level.wallLeft, r.right);
+        level.wallLeft = std::max(level.wallLeft, box.right);
     }
     return;
   }
   const float y = o.transform().position().y;
   if (y < options.below || y > options.above) return;
-  if (o.get<DeathZone>()) {
+  if (firstOf(o, r.deathZones)) {
     // An enemy walks by its transform, not its body: its walk is read from its markers.
-    const Vec2 v = options.sweepSeconds > 0 ? carriedVelocity(o) : Vec2{};
-    const bool comesBack = options.timed && walks.comesAndGoes(o);
+    const Vec2 v = options.sweepSeconds > 0 ? r.carriedVelocity(o) : Vec2{};
+    const bool comesBack = options.timed && r.walks.comesAndGoes(o);
     for (auto& c : o.components())
-      if (auto* b = asBox(*c); b && (b->enabled() || comesBack))
-        walks.add(o, swept(worldBox(*b), v, options.sweepSeconds), level);
+      if (c->classList() == &r.boxes)
+        if (auto* b = static_cast<const BoxCollider2D*>(c.get()); b->enabled() || comesBack)
+          r.walks.add(o, swept(worldBox(*b), v, options.sweepSeconds), level);
     return;
   }
   if (o.compareTag(kCoinTag) || o.compareTag(kPowerUpTag)) {
-    if (const BoxCollider2D* b = boxOf(o, false))
+    if (const BoxCollider2D* b = boxOf(o, false, r.boxes))
       level.pickups.push_back({worldBox(*b), o.compareTag(kPowerUpTag)});
     return;
   }
   float force = 0;
-  if (const BoxCollider2D* b = boxOf(o, true); b && jumpForceOf(o, force)) {
+  if (const BoxCollider2D* b = boxOf(o, true, r.boxes); b && jumpForceOf(o, force)) {
     const Rect box = worldBox(*b);
-    level.surfaces.push_back({options.timed ? box : walks.sweep(o, box), force, usableOnce(o), o.name(),
-                              o.compareTag(tags::kAnimalEnemy), options.timed ? walks.pathOf(o) : Walk{}});
+    level.surfaces.push_back({options.timed ? box : r.walks.sweep(o, box), force, r.usableOnce(o), o.name(),
+                              o.compareTag(tags::kAnimalEnemy), options.timed ? r.walks.pathOf(o) : Walk{}});
   }
 }
 
-}  // namespace
+Component* firstOf(const GameObject& o, const std::vector<Component*>& list) {
+  for (auto& c : o.components())
+    if (c->classList() == &list) return c.get();
+  return nullptr;
+}
 
 Rect worldBox(const BoxCollider2D& box) {
   const Transform& t = box.gameObject().transform();
@@ -148,19 +171,30 @@ Level readLevel(World& world, const ReadOptions& options) {
 }
 
 void readLevel(World& world, const ReadOptions& options, Level& level) {
+  LevelReader().read(world, options, level);
+}
+
+void LevelReader::read(World& world, const ReadOptions& options, Level& level) {
   level.surfaces.clear();
   level.hazards.clear();
   level.walking.clear();
   level.pickups.clear();
   level.startX = level.startY = 0;
-  const Walks walks(world);
+  walks_.read(world);
+  const Reading r{options,
+                  walks_,
+                  world.componentsOf<BoxCollider2D>(),
+                  world.componentsOf<DeathZone>(),
+                  world.componentsOf<Rigidbody2D>(),
+                  world.componentsOf<FallPlatform>(),
+                  world.componentsOf<firePlatform>()};
   level.wallLeft = -std::numeric_limits<float>::infinity();
   level.wallRight = std::numeric_limits<float>::infinity();
   // What the level holds has a box: the world's list of boxes, each object once, not a walk of the
   // whole scene. Its order is no matter: the level is sorted below.
-  for (Component* c : world.componentsOf<BoxCollider2D>()) {
+  for (Component* c : r.boxes) {
     GameObject& o = c->gameObject();
-    if (o.get<BoxCollider2D>() == c) readObject(o, options, walks, level);
+    if (firstOf(o, r.boxes) == c) readObject(o, r, level);
   }
   if (GameObject* p = world.find(tags::kPlayerName, true)) {
     level.startX = p->transform().position().x;
@@ -175,18 +209,20 @@ Jumper readJumper(World& world) {
   GameObject* p = world.find(tags::kPlayerName, true);
   if (!p) return j;
   const Vec3 at = p->transform().position();
-  if (const Rigidbody2D* body = p->get<Rigidbody2D>()) j.gravity = Physics2D::kGravity * body->gravityScale();
+  if (const Component* body = firstOf(*p, world.componentsOf<Rigidbody2D>()))
+    j.gravity = Physics2D::kGravity * static_cast<const Rigidbody2D*>(body)->gravityScale();
   if (const Player* player = p->get<Player>()) {
     j.sideSpeed = player->movement_speed * 10 * j.step;  // the keyboard axis, held
     j.fallCap = Player::kFallCap;
   }
-  if (const BoxCollider2D* b = boxOf(*p, true)) {
+  const auto& boxes = world.componentsOf<BoxCollider2D>();
+  if (const BoxCollider2D* b = boxOf(*p, true, boxes)) {
     const Rect r = worldBox(*b);
     j.halfWidth = (r.right - r.left) / 2;
     j.feet = r.bottom - at.y;
   }
   if (GameObject* hit = p->child(0))
-    if (const BoxCollider2D* b = boxOf(*hit, false)) {
+    if (const BoxCollider2D* b = boxOf(*hit, false, boxes)) {
       const Rect r = worldBox(*b);
       j.hitHalfWidth = (r.right - r.left) / 2;
       j.hitBottom = r.bottom - at.y;
@@ -195,7 +231,7 @@ Jumper readJumper(World& world) {
   // The bottom zone's top below the camera it trails.
   for (Component* c : world.componentsOf<PlayerDeath>()) {
     const GameObject& o = c->gameObject();
-    if (const BoxCollider2D* box = o.get<BoxCollider2D>())
+    if (const auto* box = static_cast<const BoxCollider2D*>(firstOf(o, boxes)))
       j.deathBelowCamera = static_cast<const PlayerDeath*>(c)->belowCamera() -
                            box->size().y * o.transform().lossyScale().y / 2;
   }

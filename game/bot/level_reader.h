@@ -1,11 +1,18 @@
 #pragma once
 // Reads the jump model's view of a live scene: what the level holds and how the player jumps.
+#include <cstddef>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "game/bot/jump_model.h"
+#include "game/bot/walks.h"
 
 namespace sky {
 class BoxCollider2D;
+class Component;
+class GameObject;
 class World;
 }  // namespace sky
 
@@ -27,6 +34,9 @@ struct ReadOptions {
 
 /// The world box of a collider, scaled with its object.
 Rect worldBox(const BoxCollider2D& box);
+/// The first component of `o` of exactly the class whose world list is `list`
+/// (World::componentsOf): told apart by the list, with no type compares.
+Component* firstOf(const GameObject& o, const std::vector<Component*>& list);
 
 /// Reads the level from a scene: surfaces are objects with a solid or one-way box and a behaviour
 /// that has a "jumpForce"; once-only are falling and fire platforms and stompable enemies; hazards
@@ -35,6 +45,25 @@ Rect worldBox(const BoxCollider2D& box);
 Level readLevel(World& world, const ReadOptions& options = {});
 /// The same into `level`, keeping the room its lists have.
 void readLevel(World& world, const ReadOptions& options, Level& level);
+/// Reads the level as readLevel() does, again and again: a bot reads it for every plan. Keeps the
+/// room its lists take, and learns once for each class of behaviour where its "jumpForce" is.
+class LevelReader {
+ public:
+  void read(World& world, const ReadOptions& options, Level& level);
+
+ private:
+  struct Reading;
+  void readObject(const GameObject& o, const Reading& r, Level& level);
+  bool jumpForceOf(const GameObject& o, float& force);
+  /// Where a class keeps its "jumpForce", from the start of the component; kNoBounce: nowhere
+  /// (or it is no behaviour).
+  static constexpr std::ptrdiff_t kNoBounce = -1;
+  std::ptrdiff_t bounceOf(Component& c);
+
+  Walks walks_;
+  std::unordered_map<const std::type_info*, std::ptrdiff_t> bounceByClass_;
+};
+
 /// Reads the jump of the scene's player ("Player_Blue"): its gravity scale, steering speed, body
 /// box and hit area. What the scene lacks keeps the defaults.
 Jumper readJumper(World& world);

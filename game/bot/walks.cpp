@@ -21,36 +21,51 @@ constexpr float kUnbounded = 1000;  // no marker on that side: it may walk anywh
 // the whole.
 constexpr float kMeetingSkin = 0.02f, kTurnLateSeconds = 0.02f;
 
-const BoxCollider2D* solidBox(const GameObject& o) {
+const BoxCollider2D* solidBox(const GameObject& o, const std::vector<Component*>& boxes) {
   for (auto& c : o.components())
-    if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && !b->isTrigger()) return b;
+    if (c->classList() == &boxes && !static_cast<const BoxCollider2D*>(c.get())->isTrigger())
+      return static_cast<const BoxCollider2D*>(c.get());
   return nullptr;
 }
 
 template <class Marker>
 void markersOf(World& world, const AnimalEnemyScript& walk, std::vector<Rect>& out) {
+  const auto& boxes = world.componentsOf<BoxCollider2D>();
   for (Component* c : world.componentsOf<Marker>()) {
     auto* m = static_cast<Marker*>(c);
     if (m->enemy.get() != &walk || !m->gameObject().activeInHierarchy()) continue;
-    if (const auto* box = m->gameObject().template get<BoxCollider2D>()) out.push_back(worldBox(*box));
+    if (const Component* box = firstOf(m->gameObject(), boxes))
+      out.push_back(worldBox(*static_cast<const BoxCollider2D*>(box)));
   }
 }
 
-bool stomped(const GameObject& walker) {
-  const AnimalEnemyDeath* death = walker.get<AnimalEnemyDeath>();
-  return death && death->is_dead;
+// The travel of the walker with this object index in a list of them (const or not); none: null.
+template <class List>
+auto find(List& list, uint32_t index) -> decltype(&list.front().second) {
+  for (auto& [at, t] : list)
+    if (at == index) return &t;
+  return nullptr;
+}
+
+bool stomped(World& world, const GameObject& walker) {
+  const Component* death = firstOf(walker, world.componentsOf<AnimalEnemyDeath>());
+  return death && static_cast<const AnimalEnemyDeath*>(death)->is_dead;
 }
 
 }  // namespace
 
-Walks::Walks(World& world) {
+void Walks::read(World& world) {
+  travel_.clear();
+  shells_.clear();
+  const auto& boxes = world.componentsOf<BoxCollider2D>();
   for (Component* c : world.componentsOf<AnimalEnemyScript>()) {
     auto* walk = static_cast<AnimalEnemyScript*>(c);
     GameObject* walker = walk->enemy.get();
-    const BoxCollider2D* box = walker ? solidBox(*walker) : nullptr;
-    if (!box || !walker->activeInHierarchy() || walk->speed == 0 || stomped(*walker)) continue;
+    const BoxCollider2D* box = walker ? solidBox(*walker, boxes) : nullptr;
+    if (!box || !walker->activeInHierarchy() || walk->speed == 0 || stomped(world, *walker)) continue;
     const Rect w = worldBox(*box);
-    std::vector<Rect> markers;
+    std::vector<Rect>& markers = markers_;
+    markers.clear();
     markersOf<ChangeDirectionENemy>(world, *walk, markers);
     markersOf<ChangeDirectionEnemyTurtle>(world, *walk, markers);
     Travel t{-kUnbounded, kUnbounded};
@@ -67,20 +82,23 @@ Walks::Walks(World& world) {
     t.left = std::min(t.left, 0.0f) - overshoot;
     t.right = std::max(t.right, 0.0f) + overshoot;
     t.speed = speed;
-    travel_[walker->index()] = t;
+    if (Travel* known = find(travel_, walker->index()))  // two walks of one walker: the last counts
+      *known = t;
+    else
+      travel_.push_back({walker->index(), t});
   }
   for (Component* c : world.componentsOf<ChangeDirectionEnemyTurtle>()) {
     auto* m = static_cast<ChangeDirectionEnemyTurtle*>(c);
     const AnimalEnemyScript* walk = m->enemy.get();
     const GameObject* walker = walk ? walk->enemy.get() : nullptr;
-    if (const GameObject* shell = m->enemy_transform.get(); shell && walker && travel_.count(walker->index()))
-      shells_.insert(shell->index());
+    if (const GameObject* shell = m->enemy_transform.get(); shell && walker && find(travel_, walker->index()))
+      shells_.push_back(shell->index());
   }
 }
 
 const Walks::Travel* Walks::travelOf(const GameObject& o) const {
   for (const GameObject* p = &o; p; p = p->parent())
-    if (auto it = travel_.find(p->index()); it != travel_.end()) return &it->second;
+    if (const Travel* t = find(travel_, p->index())) return t;
   return nullptr;
 }
 
@@ -99,7 +117,9 @@ void Walks::add(const GameObject& o, Rect box, Level& level) const {
     level.hazards.push_back(box);
 }
 
-bool Walks::comesAndGoes(const GameObject& o) const { return shells_.count(o.index()) > 0; }
+bool Walks::comesAndGoes(const GameObject& o) const {
+  return std::find(shells_.begin(), shells_.end(), o.index()) != shells_.end();
+}
 
 Walk Walks::pathOf(const GameObject& o) const {
   const Travel* t = travelOf(o);

@@ -5,8 +5,8 @@
 // counts as there to land on anywhere along the walk: a stomp can be timed. A timed read (the bot's)
 // keeps where each walker is now and how it walks on, for a flight to meet it where it will be.
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "game/bot/jump_model.h"
 
@@ -17,10 +17,13 @@ class World;
 
 namespace sky::bot {
 
-/// The walks of a scene's enemies, read once.
+/// The walks of a scene's enemies, read once for each reading of the level.
 class Walks {
  public:
-  explicit Walks(World& world);
+  Walks() = default;
+  explicit Walks(World& world) { read(world); }
+  /// Reads them again, keeping the room its lists have: a bot reads them for every plan.
+  void read(World& world);
   /// `box` (the world box of a collider on `o`) widened by the walk of the enemy `o` is part of:
   /// the walker itself or something under it. As it is for what does not walk.
   Rect sweep(const GameObject& o, Rect box) const;
@@ -39,8 +42,10 @@ class Walks {
     Walk path{};  // where it turns, and which way it walks now
   };
   const Travel* travelOf(const GameObject& o) const;
-  std::unordered_map<uint32_t, Travel> travel_;  // by the walker's object index
-  std::unordered_set<uint32_t> shells_;          // by the shell's object index
+  // A scene has a few walkers at a time: looked up by going through them.
+  std::vector<std::pair<uint32_t, Travel>> travel_;  // by the walker's object index
+  std::vector<uint32_t> shells_;                     // the shells' object indices
+  std::vector<Rect> markers_;                        // one walker's, while it is read
 };
 
 }  // namespace sky::bot
