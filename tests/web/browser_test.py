@@ -400,10 +400,13 @@ class Test:
         """A tab sent to the background saves and pauses the run; back in front, the run stays paused
         for the player to resume."""
         self.start_run(wd)
-        self.command(wd, "set-int BackgroundCheck 1")  # a change for the save to write
-        writes = self.status(wd)["storeWrites"]
         before = self.command(wd, "frame 0")["timescale"]
-        wd.js("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});")
+        # The change and the hiding in one script, so no frame between them can save the change
+        # on its own: only the hiding can write it.
+        writes = wd.js("const writes = Module.skyhopStatus().storeWrites;"
+                       "Module.skyhopCommand('set-int BackgroundCheck 1');"
+                       "Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+                       "return writes;")
         time.sleep(0.6)  # the page looks every quarter second
         hidden = self.command(wd, "frame 0")["timescale"], self.status(wd)
         wd.js("delete document.hidden;")
