@@ -41,7 +41,7 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  /// The class name the driver and `with` use ("SpriteRenderer", "Player").
+  /// The class name the driver and `with` use ("SpriteRenderer", "Camera").
   virtual const char* typeName() const = 0;
   /// Lists fields (and button handlers) by name: the declared fields unless a component writes its own.
   virtual void describe(Describer& d) { describeFields(d); }

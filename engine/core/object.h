@@ -85,9 +85,9 @@ class GameObject {
   /// Child by index; nullptr when out of range.
   GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
   const std::vector<GameObject*>& children() const { return children_; }
-  /// Descendant by a path of names relative to this object ("HUD/CoinsText").
+  /// Descendant by a path of names relative to this object ("Panel/Label").
   GameObject* findChild(std::string_view path) const;
-  /// The chain of names from the root ("Canvas/HUD/CoinsText").
+  /// The chain of names from the root ("Canvas/Panel/Label").
   std::string path() const;
 
   /// Adds a component; its object owns it for the object's whole life. Components are never
