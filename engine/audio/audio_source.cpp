@@ -20,7 +20,7 @@ AudioSystem* AudioSource::audio() const { return engine().system<AudioSystem>();
 void AudioSource::setVolume(float volume) {
   volume_ = volume;
   AudioSystem* a = audio();
-  if (!a) return;
+  if (!a || silentNow()) return;  // a play still to come takes the volume when it starts
   AudioBackend& backend = a->backend();
   backend.setVolume(main_.voice, applied(volume_));
   for (auto& s : oneShots_) backend.setVolume(s.voice, applied(volume_ * s.scale));
@@ -31,9 +31,18 @@ void AudioSource::play() {
   ++plays_;
   AudioSystem* a = audio();
   if (!a) return;
-  a->backend().stop(main_.voice);
-  const AudioClip& c = a->clip(clip);
-  main_ = {a->backend().start(c, applied(volume_), loop || c.music), 1.0f};
+  if (a->preparing()) {  // the clips are still being made: start once they are, not holding the frame
+    if (!playDue_) a->queueAutoPlay(*this);
+    playDue_ = true;
+    return;
+  }
+  startMain(*a);
+}
+
+void AudioSource::startMain(AudioSystem& a) {
+  a.backend().stop(main_.voice);
+  const AudioClip& c = a.clip(clip);
+  main_ = {a.backend().start(c, applied(volume_), loop || c.music), 1.0f};
 }
 
 void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
@@ -69,6 +78,8 @@ void AudioSource::unPause() {
 void AudioSource::stop() { stopAll(); }
 
 void AudioSource::stopAll() {
+  playDue_ = false;
+  if (silentNow()) return;
   if (AudioSystem* a = audio()) {
     a->backend().stop(main_.voice);
     for (auto& s : oneShots_) a->backend().stop(s.voice);
@@ -79,7 +90,7 @@ void AudioSource::stopAll() {
 
 bool AudioSource::anyIn(VoiceState state) const {
   AudioSystem* a = audio();
-  if (!a) return false;
+  if (!a || silentNow()) return false;
   const AudioBackend& backend = a->backend();
   if (backend.state(main_.voice) == state) return true;
   return std::any_of(oneShots_.begin(), oneShots_.end(),
@@ -90,6 +101,7 @@ bool AudioSource::isPlaying() const { return anyIn(VoiceState::Playing); }
 bool AudioSource::isPaused() const { return anyIn(VoiceState::Paused); }
 
 void AudioSource::prune(AudioSystem& a) {
+  if (oneShots_.empty()) return;
   const AudioBackend& backend = a.backend();
   std::erase_if(oneShots_, [&](const Sound& s) { return backend.state(s.voice) == VoiceState::Gone; });
 }
@@ -127,9 +139,14 @@ void AudioSource::onActiveChanged() {
 }
 
 void AudioSource::runAutoPlay() {
-  if (!autoPlayDue_) return;
-  autoPlayDue_ = false;
-  if (playOnLoad && isActiveAndEnabled()) play();
+  const bool asked = playDue_, onLoad = autoPlayDue_ && playOnLoad;
+  playDue_ = autoPlayDue_ = false;
+  if (!isActiveAndEnabled()) return;
+  if (asked) {
+    if (AudioSystem* a = audio()) startMain(*a);  // counted when it was asked
+  } else if (onLoad) {
+    play();
+  }
 }
 
 void AudioSource::onDetached() {

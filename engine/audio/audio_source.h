@@ -51,10 +51,14 @@ class AudioSource final : public Component {
   void onActiveChanged() override;
   void onDetached() override;
 
-  /// Called by the audio system once the builder had its say: plays if playOnLoad.
+  /// Called by the audio system once the builder had its say and the clips are made: plays if
+  /// playOnLoad, or if play was asked while the clips were being made.
   void runAutoPlay();
 
  private:
+  void startMain(AudioSystem& audio);
+  /// Holds no sound: nothing to tell the backend (which may still be making its clips).
+  bool silentNow() const { return main_.voice.empty() && oneShots_.empty(); }
   struct Sound {
     Voice voice;
     float scale = 1;
@@ -70,6 +74,7 @@ class AudioSource final : public Component {
   int plays_ = 0;
   bool live_ = false;         // active and enabled, as last seen
   bool autoPlayDue_ = false;  // queued with the audio system, not run yet
+  bool playDue_ = false;      // play asked while the clips were being made: starts once they are
   Sound main_;
   std::vector<Sound> oneShots_;
 };

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,8 @@ AudioSystem::AudioSystem(Log& log, AudioConfig config) : log_(log), config_(std:
 AudioSystem::~AudioSystem() { ready(); }
 
 void AudioSystem::startLoading() {
-  auto work = [backend = backend_.get(), clips = std::move(toLoad_)] {
+  auto work = [backend = backend_.get(), clips = std::move(toLoad_), before = config_.beforeMaking] {
+    if (before) before();
     std::vector<std::string> failed;
     for (auto& [clip, preset] : clips)
       if (!backend->load(clip, preset)) failed.push_back(clip.name);
@@ -66,6 +68,10 @@ void AudioSystem::ready() {
     log_.warning("sound: clip '" + name + "' could not be prepared; it is silent");
     clips_[name].id = -1;
   }
+}
+
+bool AudioSystem::preparing() const {
+  return loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 AudioBackend& AudioSystem::backend() {
@@ -160,7 +166,11 @@ void AudioSystem::playEffect(std::string_view name, float volume) {
   backend().start(c, std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f), c.music);
 }
 
-void AudioSystem::setSuspended(bool on) { backend().suspend(on); }
+void AudioSystem::setSuspended(bool on) {
+  suspended_ = on;
+  suspendDue_ = preparing();  // nothing plays yet: told to the backend once the clips are made
+  if (!suspendDue_) backend().suspend(on);
+}
 
 void AudioSystem::queueAutoPlay(AudioSource& source) { autoPlay_.push_back(Ref<AudioSource>(source)); }
 
@@ -172,11 +182,16 @@ void AudioSystem::runAutoPlays() {
 }
 
 void AudioSystem::beginFrame(Engine& engine) {
+  if (preparing()) return;  // nothing plays yet; the plays asked wait in the queue
+  if (suspendDue_) backend().suspend(suspended_);
+  suspendDue_ = false;
   backend().advance(engine.time().realTime);
   runAutoPlays();
 }
 
-void AudioSystem::sceneLoaded(Engine&) { runAutoPlays(); }
+void AudioSystem::sceneLoaded(Engine&) {
+  if (!preparing()) runAutoPlays();
+}
 
 void playClipOn(GameObject& object, const std::string& clip) {
   if (AudioSource* source = object.get<AudioSource>()) {

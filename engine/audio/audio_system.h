@@ -24,6 +24,8 @@ struct AudioConfig {
   std::string soundDir;
   /// False for headless runs and the driver: no device is tried, the null backend records.
   bool useDevice = true;
+  /// Runs on the worker before it makes the clips (tests hold the worker with it).
+  std::function<void()> beforeMaking = nullptr;
 };
 
 /// The audio service: the clips by name and the backend that plays them. With a device it plays
@@ -44,6 +46,9 @@ class AudioSystem : public System {
   bool silent() const { return !backend_->real(); }
   /// The backend, once every clip is ready.
   AudioBackend& backend();
+  /// The clips are still being synthesised (on a device, while the window opens). Sources asked to
+  /// play meanwhile start at the first frame after, so that no frame waits for the synthesis.
+  bool preparing() const;
   /// The null backend's record of requests; nullptr when a real device plays.
   const NullAudioBackend* recorder() const;
   NullAudioBackend* recorder();
@@ -87,6 +92,8 @@ class AudioSystem : public System {
   std::vector<std::pair<AudioClip, SoundPreset>> toLoad_;
   std::future<std::vector<std::string>> loading_;  // names of the clips that failed
   int nextClipId_ = 0;
+  bool suspended_ = false;
+  bool suspendDue_ = false;  // asked while the clips were being made
 };
 
 /// Plays a clip as a one-shot on the object's audio source (so a disabled source stays silent),

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,15 @@ class DeviceAudio : public ::testing::Test {
     else
       unsetenv("SDL_AUDIODRIVER");
   }
+  /// The audio service on a device, its clips made (as they are a few frames after the start).
   AudioSystem& start() {
-    return engine.addSystem(std::make_unique<AudioSystem>(engine.log(), AudioConfig{soundDir(), true}));
+    AudioSystem& audio = startMaking({});
+    audio.backend();
+    return audio;
+  }
+  AudioSystem& startMaking(std::function<void()> beforeMaking) {
+    return engine.addSystem(
+        std::make_unique<AudioSystem>(engine.log(), AudioConfig{soundDir(), true, std::move(beforeMaking)}));
   }
   AudioSource& speaker(const char* clip) {
     auto& s = engine.world().create(clip).add<AudioSource>();
@@ -67,6 +77,35 @@ TEST_F(DeviceAudio, DummyDriverOpensAndPlays) {
   for (int i = 0; i < 100; ++i) coin.playOneShot("click");  // past every channel: dropped, no crash
   music.stop();
   EXPECT_FALSE(music.isPlaying());
+}
+
+// The clips take tens of milliseconds to make on a device; no frame waits for them. A play asked
+// meanwhile starts with the first frame after, a stop asked meanwhile cancels it.
+TEST_F(DeviceAudio, APlayAskedWhileTheClipsAreMadeStartsAfterAndNoFrameWaits) {
+  useDriver("dummy");
+  std::promise<void> go;
+  std::shared_future<void> held = go.get_future().share();
+  // Held until the test lets it go; a frame that waited for it would be let go after 10 s.
+  AudioSystem& audio = startMaking([held] { held.wait_for(std::chrono::seconds(10)); });
+  ASSERT_FALSE(audio.silent());
+  AudioSource& music = speaker("music");
+  AudioSource& chime = speaker("coin");
+  music.play();
+  music.setVolume(0.5f);
+  chime.play();
+  chime.stop();
+  EXPECT_TRUE(audio.preparing());
+  EXPECT_FALSE(music.isPlaying()) << "its samples are still being made";
+  engine.frame(1.0 / 60);
+  EXPECT_FALSE(music.isPlaying());
+  EXPECT_EQ(music.plays(), 1);
+
+  go.set_value();
+  audio.backend();  // the clips made
+  engine.frame(1.0 / 60);
+  EXPECT_TRUE(music.isPlaying()) << "started with the first frame after";
+  EXPECT_EQ(music.plays(), 1) << "counted once, when it was asked";
+  EXPECT_FALSE(chime.isPlaying()) << "stopped before it could start";
 }
 
 TEST_F(DeviceAudio, AnEffectEndsOnTheDevice) {
