@@ -29,8 +29,7 @@ std::unique_ptr<MixerBackend> MixerBackend::open(std::string& error) {
   // 1024 frames: about 23 ms of latency at 44.1 kHz, safe against underruns on small machines.
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = Mix_GetError();
-    // No SDL_QuitSubSystem here: it would wait for SDL's device-watching thread to wake, up to
-    // 100 ms of start-up on a machine with no sound device. The subsystem stays until the end.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<MixerBackend> backend(new MixerBackend());
