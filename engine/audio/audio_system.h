@@ -34,8 +34,9 @@ struct AudioConfig {
 class AudioSystem : public System {
  public:
   /// Opens the device (when asked) and reads every preset of the sound folder; on a device the
-  /// samples are synthesised on a worker thread, while the window opens, and the first use of a
-  /// clip waits for them. A preset that does not parse gives one warning and a silent clip.
+  /// samples are synthesised on a worker thread while the window opens and the first frames run:
+  /// plays asked meanwhile start once they are made, other uses of the backend wait for them. A
+  /// preset that does not parse gives one warning and a silent clip.
   /// `log` must outlive the system.
   AudioSystem(Log& log, AudioConfig config);
   ~AudioSystem() override;
