@@ -62,15 +62,17 @@ void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
 }
 
 void AudioSource::pause() {
+  pauseDue_ = playDue_;  // a play still to come starts held
   AudioSystem* a = audio();
-  if (!a) return;
+  if (!a || silentNow()) return;
   a->backend().pause(main_.voice);
   for (auto& s : oneShots_) a->backend().pause(s.voice);
 }
 
 void AudioSource::unPause() {
+  pauseDue_ = false;
   AudioSystem* a = audio();
-  if (!a) return;
+  if (!a || silentNow()) return;
   a->backend().resume(main_.voice);
   for (auto& s : oneShots_) a->backend().resume(s.voice);
 }
@@ -78,7 +80,7 @@ void AudioSource::unPause() {
 void AudioSource::stop() { stopAll(); }
 
 void AudioSource::stopAll() {
-  playDue_ = false;
+  playDue_ = pauseDue_ = false;
   if (silentNow()) return;
   if (AudioSystem* a = audio()) {
     a->backend().stop(main_.voice);
@@ -144,6 +146,7 @@ void AudioSource::runAutoPlay() {
   if (!isActiveAndEnabled()) return;
   if (asked) {
     if (AudioSystem* a = audio()) startMain(*a);  // counted when it was asked
+    if (pauseDue_) pause();
   } else if (onLoad) {
     play();
   }

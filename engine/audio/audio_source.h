@@ -75,6 +75,7 @@ class AudioSource final : public Component {
   bool live_ = false;         // active and enabled, as last seen
   bool autoPlayDue_ = false;  // queued with the audio system, not run yet
   bool playDue_ = false;      // play asked while the clips were being made: starts once they are
+  bool pauseDue_ = false;     // ... and paused since: starts held
   Sound main_;
   std::vector<Sound> oneShots_;
 };

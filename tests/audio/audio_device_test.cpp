@@ -94,6 +94,9 @@ TEST_F(DeviceAudio, APlayAskedWhileTheClipsAreMadeStartsAfterAndNoFrameWaits) {
   music.setVolume(0.5f);
   chime.play();
   chime.stop();
+  AudioSource& waiting = speaker("jump");
+  waiting.play();
+  waiting.pause();
   EXPECT_TRUE(audio.preparing());
   EXPECT_FALSE(music.isPlaying()) << "its samples are still being made";
   engine.frame(1.0 / 60);
@@ -106,6 +109,7 @@ TEST_F(DeviceAudio, APlayAskedWhileTheClipsAreMadeStartsAfterAndNoFrameWaits) {
   EXPECT_TRUE(music.isPlaying()) << "started with the first frame after";
   EXPECT_EQ(music.plays(), 1) << "counted once, when it was asked";
   EXPECT_FALSE(chime.isPlaying()) << "stopped before it could start";
+  EXPECT_TRUE(waiting.isPaused()) << "paused before it could start: it starts held";
 }
 
 TEST_F(DeviceAudio, AnEffectEndsOnTheDevice) {
